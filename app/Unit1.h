@@ -1,0 +1,22 @@
+// The main form and the program's two globals: the window and the one figure.
+#pragma once
+
+#include "geometry/Tetraedr.h"
+#include "platform/Forms.h"
+
+class TForm1 : public TForm {
+public:  // published: bound by name from the form's description
+    void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+
+public:
+    explicit TForm1(TComponent* Owner);
+
+    static const TMetaClass* ClassType();
+};
+
+// Angle of one F1 press in radians: the float nearest 1/18, bit pattern 0x3D638E39.
+extern const float RotationStep;
+
+extern TForm1* Form1;
+// Created as the module is initialised, before main; never replaced or reset.
+extern Tetraedr* Tetra;

@@ -1,0 +1,58 @@
+// One whole F1 press on the main form's client area, against the cost of clearing it alone.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "app/Unit1.h"
+#include "platform/Application.h"
+
+namespace {
+
+TForm1* Form() {
+    if (Form1 == nullptr) {
+        Application->Initialize();
+        Application->CreateForm(TForm1::ClassType(), &Form1);
+        Form1->Show();
+    }
+    return Form1;
+}
+
+void BM_KeyPress(benchmark::State& state) {
+    TForm1* form = Form();
+    for (auto _ : state) {
+        form->KeyDown(VK_F1, {});
+        benchmark::DoNotOptimize(form->Canvas->Pixels().pixels.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_KeyPress);
+
+// The floor of a key press: filling the same buffer with the background colour, nothing else.
+void BM_ClearFloor(benchmark::State& state) {
+    PixelBuffer buffer;
+    buffer.Resize(739, 480);
+    const std::uint32_t face = ColorToPixel(clBtnFace);
+    for (auto _ : state) {
+        std::fill(buffer.pixels.begin(), buffer.pixels.end(), face);
+        benchmark::DoNotOptimize(buffer.pixels.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ClearFloor);
+
+// A line whose ends are as far outside as ints go costs about one across the window.
+void BM_LineFarOutside(benchmark::State& state) {
+    TCanvas canvas;
+    canvas.Resize(739, 480);
+    for (auto _ : state) {
+        canvas.MoveTo(std::numeric_limits<int>::min(), std::numeric_limits<int>::min() / 3);
+        canvas.LineTo(std::numeric_limits<int>::max(), std::numeric_limits<int>::max() / 3);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_LineFarOutside);
+
+}  // namespace
+
+BENCHMARK_MAIN();

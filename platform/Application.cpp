@@ -1,0 +1,65 @@
+// The one application object and its message loop.
+#include "platform/Application.h"
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+#include "platform/FormLoader.h"
+#include "platform/Icon.h"
+#include "platform/Resources.h"
+
+namespace {
+TApplication theApplication;
+}  // namespace
+
+TApplication* Application = &theApplication;
+
+void TApplication::Initialize() {
+    if (const auto icon = FindResource("MAINICON")) {
+        icon_ = ReadIcon(*icon);
+    }
+}
+
+void TApplication::CreateForm(const TMetaClass* metaClass, void* reference) {
+    std::string name = metaClass->className;
+    for (char& c : name) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    const auto resource = FindResource(name);
+    if (!resource) {
+        throw Exception("the program holds no description " + name + " for class " +
+                        metaClass->className);
+    }
+    const std::string_view text(reinterpret_cast<const char*>(resource->data()), resource->size());
+    const FormSettings settings =
+        CheckFormDescription(*metaClass, name, ReadFormDescription(name, text));
+    std::unique_ptr<TCustomForm> form(metaClass->create(this));
+    ApplyFormSettings(*form, settings);
+    if (icon_.width > 0) {
+        form->Icon = &icon_;
+    }
+    metaClass->store(reference, form.get());
+    if (MainForm == nullptr) {
+        MainForm = form.get();
+    }
+    forms_.push_back(std::move(form));
+}
+
+void TApplication::Run() {
+    if (MainForm == nullptr) {
+        return;
+    }
+    MainForm->Show();
+    WindowEvent event;
+    while (!MainForm->Closed() && MainForm->Backend().WaitEvent(event)) {
+        MainForm->HandleEvent(event);
+    }
+    MainForm->Backend().Close();
+}
+
+void TApplication::ShowException(const Exception* e) {
+    std::fprintf(stderr, "%s: %s\n", Title.c_str(), e->Message.c_str());
+    std::fflush(stderr);
+    ShowErrorBox(Title, e->Message);
+}

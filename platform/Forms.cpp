@@ -1,0 +1,73 @@
+// A form's window: its canvas follows the client area, and only key handlers draw on it.
+#include "platform/Forms.h"
+
+TCustomForm::TCustomForm(TComponent* owner)
+    : TComponent(owner),
+      canvas_(std::make_unique<TCanvas>()),
+      Canvas(canvas_.get()),
+      backend_(CreateWindowBackend()) {}
+
+TCustomForm::~TCustomForm() {
+    if (shown_) {
+        backend_->Close();
+    }
+}
+
+int TCustomForm::ClientWidth() const { return Canvas->Pixels().width; }
+int TCustomForm::ClientHeight() const { return Canvas->Pixels().height; }
+
+void TCustomForm::ClearClientArea() { Canvas->Fill(Color); }
+
+void TCustomForm::Show() {
+    if (shown_) {
+        return;
+    }
+    WindowSpec spec;
+    spec.left = Left;
+    spec.top = Top;
+    spec.width = Width;
+    spec.height = Height;
+    spec.caption = Caption;
+    spec.icon = Icon;
+    const ClientSize client = backend_->Open(spec);
+    shown_ = true;
+    Canvas->Font = Font;
+    Canvas->Resize(client.width, client.height);
+    ClearClientArea();
+    backend_->Present(Canvas->Pixels());
+}
+
+void TCustomForm::Repaint() {
+    ClearClientArea();
+    backend_->Present(Canvas->Pixels());
+}
+
+void TCustomForm::Close() { closed_ = true; }
+
+void TCustomForm::KeyDown(WORD key, TShiftState shift) {
+    if (OnKeyDown) {
+        OnKeyDown(this, key, shift);
+    }
+    backend_->Present(Canvas->Pixels());
+}
+
+void TCustomForm::HandleEvent(const WindowEvent& event) {
+    switch (event.kind) {
+        case WindowEvent::Kind::KeyDown:
+            KeyDown(event.key, event.shift);
+            break;
+        case WindowEvent::Kind::Resized:
+            // The form paints nothing of its own, so any system repaint leaves it empty.
+            Canvas->Resize(event.width, event.height);
+            ClearClientArea();
+            backend_->Present(Canvas->Pixels());
+            break;
+        case WindowEvent::Kind::Exposed:
+            ClearClientArea();
+            backend_->Present(Canvas->Pixels());
+            break;
+        case WindowEvent::Kind::CloseRequested:
+            Close();
+            break;
+    }
+}

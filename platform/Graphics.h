@@ -1,0 +1,76 @@
+// Colours, fonts and the canvas: the drawing surface of a form's client area.
+// Screen coordinates start at the top-left corner; y grows downwards.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/PixelBuffer.h"
+
+// 0x00BBGGRR for a plain colour; system colours carry kSystemColour and an index.
+using TColor = std::uint32_t;
+constexpr TColor kSystemColour = 0x80000000u;
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clWindowText = kSystemColour | 8;
+constexpr TColor clBtnFace = kSystemColour | 15;
+
+constexpr TColor RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    return TColor(r) | (TColor(g) << 8) | (TColor(b) << 16);
+}
+// Resolves system colours to the plain colours this program shows.
+TColor ColorToRGB(TColor colour);
+// The pixel value of a colour in a PixelBuffer.
+std::uint32_t ColorToPixel(TColor colour);
+
+enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+using TFontCharset = std::uint8_t;
+constexpr TFontCharset ANSI_CHARSET = 0;
+constexpr TFontCharset DEFAULT_CHARSET = 1;
+
+// Kept for what the form's description says; nothing here draws text.
+struct TFont {
+    TFontCharset Charset = DEFAULT_CHARSET;
+    TColor Color = clWindowText;
+    int Height = -13;
+    std::string Name = "MS Sans Serif";
+    std::uint8_t Style = 0;  // bit set of TFontStyle
+};
+
+// Told of everything drawn on a canvas, in order: used to record and to export strokes.
+class CanvasObserver {
+public:
+    virtual ~CanvasObserver() = default;
+    virtual void Filled(TColor colour) = 0;
+    virtual void MovedTo(int x, int y) = 0;
+    virtual void LinedTo(int x, int y) = 0;
+};
+
+class TCanvas {
+public:
+    // Moves the pen; draws nothing.
+    void MoveTo(int x, int y);
+    // Draws with the pen from its position up to, not including, (x, y); then moves it there.
+    // Any coordinates are allowed: the line is clipped to the client area.
+    void LineTo(int x, int y);
+
+    // The pen is black, one pixel wide, solid; nothing in the program changes it.
+    TColor PenColor() const { return penColour_; }
+    int PenX() const { return penX_; }
+    int PenY() const { return penY_; }
+
+    TFont Font;
+
+    // Platform side: size, clearing and the pixels the backend shows.
+    void Resize(int width, int height);
+    void Fill(TColor colour);
+    const PixelBuffer& Pixels() const { return buffer_; }
+    void SetObserver(CanvasObserver* observer) { observer_ = observer; }
+
+private:
+    PixelBuffer buffer_;
+    TColor penColour_ = clBlack;
+    int penX_ = 0;
+    int penY_ = 0;
+    CanvasObserver* observer_ = nullptr;
+};

@@ -1,0 +1,111 @@
+// Bresenham stepping over just the visible run of a line, started from its closed form.
+#include "platform/Line.h"
+
+#include <algorithm>
+
+namespace {
+
+__extension__ typedef __int128 Wide;  // products of two 33-bit values
+
+Wide FloorDiv(Wide n, Wide d) {  // d > 0
+    Wide q = n / d;
+    if (n % d != 0 && n < 0) {
+        --q;
+    }
+    return q;
+}
+
+Wide CeilDiv(Wide n, Wide d) {  // d > 0
+    Wide q = n / d;
+    if (n % d != 0 && n > 0) {
+        ++q;
+    }
+    return q;
+}
+
+// The range of steps i for which start + sign*f(i) lies in [0, size): f is the step count along
+// that axis, so the bound on f is returned as [lo, hi] with lo possibly negative.
+void AxisBounds(std::int64_t start, int sign, std::int64_t size, std::int64_t& lo,
+                std::int64_t& hi) {
+    if (sign > 0) {
+        lo = -start;
+        hi = size - 1 - start;
+    } else {
+        lo = start - (size - 1);
+        hi = start;
+    }
+}
+
+}  // namespace
+
+void DrawLine(PixelBuffer& buffer, int x0, int y0, int x1, int y1, std::uint32_t colour) {
+    const std::int64_t dx = static_cast<std::int64_t>(x1) - x0;
+    const std::int64_t dy = static_cast<std::int64_t>(y1) - y0;
+    if ((dx == 0 && dy == 0) || buffer.width <= 0 || buffer.height <= 0) {
+        return;
+    }
+    const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    const std::int64_t dMajor = xMajor ? dx : dy;
+    const std::int64_t dMinor = xMajor ? dy : dx;
+    const std::int64_t major0 = xMajor ? x0 : y0;
+    const std::int64_t minor0 = xMajor ? y0 : x0;
+    const std::int64_t majorSize = xMajor ? buffer.width : buffer.height;
+    const std::int64_t minorSize = xMajor ? buffer.height : buffer.width;
+    const int sMajor = dMajor < 0 ? -1 : 1;
+    const int sMinor = dMinor < 0 ? -1 : 1;
+    const std::int64_t b = dMajor < 0 ? -dMajor : dMajor;  // steps; b > 0
+    const std::int64_t a = dMinor < 0 ? -dMinor : dMinor;  // a <= b
+
+    // Steps i in [0, b) whose major coordinate is inside the buffer.
+    std::int64_t lo = 0;
+    std::int64_t hi = 0;
+    AxisBounds(major0, sMajor, majorSize, lo, hi);
+    lo = std::max<std::int64_t>(lo, 0);
+    hi = std::min<std::int64_t>(hi, b - 1);
+
+    // Minor offset r(i) = floor((2ia + b) / 2b) must lie in [rLo, rHi].
+    std::int64_t rLo = 0;
+    std::int64_t rHi = 0;
+    AxisBounds(minor0, sMinor, minorSize, rLo, rHi);
+    if (rHi < 0 || lo > hi) {
+        return;
+    }
+    rLo = std::max<std::int64_t>(rLo, 0);
+    if (a == 0) {
+        if (rLo > 0) {
+            return;
+        }
+    } else {
+        const Wide first = CeilDiv(Wide(2) * b * rLo - b, Wide(2) * a);
+        const Wide last = FloorDiv(Wide(2) * b * rHi + b - 1, Wide(2) * a);
+        const Wide wideLo = std::max<Wide>(lo, first);
+        const Wide wideHi = std::min<Wide>(hi, last);
+        if (wideLo > wideHi) {
+            return;
+        }
+        // Both now lie within [lo, hi] of the major axis, so they fit.
+        lo = static_cast<std::int64_t>(wideLo);
+        hi = static_cast<std::int64_t>(wideHi);
+    }
+    if (lo > hi) {
+        return;
+    }
+
+    // Error term of step lo, then plain incremental stepping.
+    const Wide num = Wide(2) * lo * a + b;
+    std::int64_t r = static_cast<std::int64_t>(num / (Wide(2) * b));
+    std::int64_t rem = static_cast<std::int64_t>(num % (Wide(2) * b));
+    const std::int64_t width = buffer.width;
+    for (std::int64_t i = lo; i <= hi; ++i) {
+        const std::int64_t major = major0 + sMajor * i;
+        const std::int64_t minor = minor0 + sMinor * r;
+        const std::int64_t x = xMajor ? major : minor;
+        const std::int64_t y = xMajor ? minor : major;
+        buffer.pixels[static_cast<std::size_t>(y * width + x)] = colour;
+        rem += 2 * a;
+        if (rem >= 2 * b) {
+            rem -= 2 * b;
+            ++r;
+        }
+    }
+}

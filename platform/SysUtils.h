@@ -1,0 +1,15 @@
+// The platform's exception class: every failure of the platform layer is one of these.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <utility>
+
+class Exception : public std::exception {
+public:
+    explicit Exception(std::string message) : Message(std::move(message)) {}
+
+    const char* what() const noexcept override { return Message.c_str(); }
+
+    std::string Message;
+};

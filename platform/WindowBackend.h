@@ -1,0 +1,54 @@
+// The one seam between forms and whatever shows them: open a window, deliver its events,
+// present a pixel buffer, close. Each backend is its own library; the build picks one.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/PixelBuffer.h"
+#include "platform/SysTypes.h"
+
+struct WindowSpec {
+    int left = 0;
+    int top = 0;
+    int width = 0;  // outer size, frame included
+    int height = 0;
+    std::string caption;  // UTF-8
+    const PixelBuffer* icon = nullptr;  // 0xAARRGGBB, or none
+};
+
+struct WindowEvent {
+    enum class Kind {
+        KeyDown,         // key, shift
+        Resized,         // the client area is now width x height
+        Exposed,         // the system repainted the client area
+        CloseRequested,  // close button, or a signal to end
+    };
+    Kind kind = Kind::Exposed;
+    WORD key = 0;
+    TShiftState shift;
+    int width = 0;
+    int height = 0;
+};
+
+struct ClientSize {
+    int width = 0;
+    int height = 0;
+};
+
+class WindowBackend {
+public:
+    virtual ~WindowBackend() = default;
+    // Shows the window; returns the size of its client area. Throws Exception on failure.
+    virtual ClientSize Open(const WindowSpec& spec) = 0;
+    // Shows the pixels in the client area before it returns.
+    virtual void Present(const PixelBuffer& pixels) = 0;
+    // Waits for the next event; false when there will be none.
+    virtual bool WaitEvent(WindowEvent& event) = 0;
+    virtual void Close() = 0;
+};
+
+// Defined by the backend library that the build links in.
+std::unique_ptr<WindowBackend> CreateWindowBackend();
+// Shows a message in the backend's error box, where it has a display; otherwise does nothing.
+void ShowErrorBox(const std::string& title, const std::string& message);

@@ -1,0 +1,181 @@
+// Keyboard commands through the real main form: the calls each key makes, the figure it
+// leaves, and what holds over long random runs.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+
+#include "tests/FloatBits.h"
+#include "tests/MainForm.h"
+#include "tests/RecordingCanvas.h"
+
+namespace {
+
+std::optional<Tetraedr> figureAtMain;
+
+// The program never resets its figure; each test starts from the figure the program started
+// with, and puts it back.
+class Keys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        MainForm();
+        saved_ = *Tetra;
+        *Tetra = Tetraedr(100, 100, 100);
+    }
+    void TearDown() override { *Tetra = saved_; }
+
+    std::vector<std::string> Record(WORD key, TShiftState shift = {}) {
+        RecordingCanvas rec(Form1->Canvas);
+        Press(key, shift);
+        return rec.calls;
+    }
+
+private:
+    Tetraedr saved_{0, 0, 0};
+};
+
+const std::vector<std::string> kClearAndAxes = {"Repaint",         "MoveTo(200,200)", "LineTo(400,200)",
+                                                "MoveTo(200,200)", "LineTo(200,0)",   "MoveTo(200,200)",
+                                                "LineTo(100,300)"};
+
+std::vector<std::string> ThenFigure(std::vector<std::string> figure) {
+    std::vector<std::string> calls = kClearAndAxes;
+    calls.insert(calls.end(), figure.begin(), figure.end());
+    return calls;
+}
+
+const std::vector<std::string> kStartFigure = {"MoveTo(130,270)", "LineTo(200,100)", "LineTo(300,200)",
+                                               "LineTo(130,270)", "LineTo(230,170)", "LineTo(200,100)",
+                                               "MoveTo(300,200)", "LineTo(230,170)"};
+
+TEST(Startup, FigureExistsBeforeMainAndIsTheStartingTetrahedron) {
+    ASSERT_TRUE(figureAtMain.has_value());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(BitsOf(figureAtMain->vertices[i]), BitsOf(Tetraedr(100, 100, 100).vertices[i]));
+    }
+}
+
+TEST_F(Keys, EachKeyClearsDrawsAxesThenActs) {
+    EXPECT_EQ(Record(VK_RETURN), ThenFigure(kStartFigure));
+    EXPECT_EQ(Record(VK_RETURN), ThenFigure(kStartFigure)) << "Enter twice draws the same";
+    EXPECT_EQ(Record(VK_F1), ThenFigure({"MoveTo(130,275)", "LineTo(197,103)", "LineTo(300,200)",
+                                         "LineTo(130,275)", "LineTo(226,179)", "LineTo(197,103)",
+                                         "MoveTo(300,200)", "LineTo(226,179)"}));
+    *Tetra = Tetraedr(100, 100, 100);
+    EXPECT_EQ(Record(VK_F2), ThenFigure({"MoveTo(130,270)", "LineTo(200,300)", "LineTo(300,200)",
+                                         "LineTo(130,270)", "LineTo(230,370)", "LineTo(200,300)",
+                                         "MoveTo(300,200)", "LineTo(230,370)"}));
+}
+
+TEST_F(Keys, KeysWithoutACommandDrawTheAxesAloneAndKeepTheFigure) {
+    for (WORD key : {WORD('A'), WORD(VK_SPACE), WORD(VK_F3), WORD(VK_SHIFT), WORD(0), WORD(0xFFFF)}) {
+        EXPECT_EQ(Record(key), kClearAndAxes) << "key " << key;
+    }
+    EXPECT_EQ(Record(VK_RETURN), ThenFigure(kStartFigure));
+}
+
+TEST_F(Keys, EscClearsDrawsAxesThenCloses) {
+    EXPECT_FALSE(Form1->Closed());
+    EXPECT_EQ(Record(VK_ESCAPE), kClearAndAxes);
+    EXPECT_TRUE(Form1->Closed());
+}
+
+TEST_F(Keys, ShiftAndCtrlDoNotChangeWhatAKeyDoes) {
+    TShiftState shift;
+    shift << ssShift;
+    TShiftState ctrl;
+    ctrl << ssCtrl;
+    EXPECT_EQ(Record(VK_RETURN, shift), ThenFigure(kStartFigure));
+    const std::vector<std::string> plain = Record(VK_F1);
+    *Tetra = Tetraedr(100, 100, 100);
+    EXPECT_EQ(Record(VK_F1, shift), plain);
+    *Tetra = Tetraedr(100, 100, 100);
+    EXPECT_EQ(Record(VK_F1, ctrl), plain);
+}
+
+TEST_F(Keys, HandlerLeavesTheKeyCodeUnchanged) {
+    for (WORD key : {WORD(VK_RETURN), WORD(VK_F1), WORD(VK_F2), WORD('Q')}) {
+        WORD k = key;
+        Form1->OnKeyDown(Form1, k, {});
+        EXPECT_EQ(k, key);
+    }
+}
+
+TEST_F(Keys, FirstF1DrawsTheTurnedFigure) {
+    Press(VK_F1);
+    EXPECT_EQ(BitsOf(Tetra->vertices[0]), (PointBits{0, 0xC0B1AFB4, 0x42C7B102}));
+}
+
+TEST_F(Keys, F2TwiceRestoresAndF1F2DiffersFromF2F1) {
+    Press(VK_F1);
+    const Tetraedr turned = *Tetra;
+    Press(VK_F2);
+    Press(VK_F2);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(BitsOf(Tetra->vertices[i]), BitsOf(turned.vertices[i]));
+    }
+    Press(VK_F2);  // now F1, F2
+    const Tetraedr f1f2 = *Tetra;
+    *Tetra = Tetraedr(100, 100, 100);
+    Press(VK_F2);
+    Press(VK_F1);
+    EXPECT_NE(BitsOf(Tetra->vertices[1]), BitsOf(f1f2.vertices[1]));
+}
+
+// Depth sign: after a quarter turn, vertex 1 is at z < 0 and must be drawn up and to the
+// right of where a positive depth would put it.
+TEST_F(Keys, NegativeDepthIsDrawnAlongTheZStrokeLine) {
+    *Tetra = Tetraedr(100, 100, 100);
+    Tetra->vertices[0] = Point3(0, 0, -100);
+    RecordingCanvas rec(Form1->Canvas);
+    Press(VK_RETURN);
+    EXPECT_EQ(rec.calls[7], "MoveTo(270,130)");
+}
+
+TEST_F(Keys, PictureOfEnterAtStart) {
+    Press(VK_RETURN);
+    const PixelBuffer& b = Form1->Canvas->Pixels();
+    ASSERT_EQ(b.width, 739);
+    ASSERT_EQ(b.height, 480);
+    const std::uint32_t face = 0xF0F0F0;
+    EXPECT_EQ(b.At(0, 0), face);
+    EXPECT_EQ(b.At(738, 479), face);
+    EXPECT_EQ(b.At(200, 200), 0u) << "origin";
+    EXPECT_EQ(b.At(399, 200), 0u) << "last pixel of the x stroke";
+    EXPECT_EQ(b.At(400, 200), face) << "end pixel not drawn";
+    EXPECT_EQ(b.At(200, 1), 0u);
+    EXPECT_EQ(b.At(101, 299), 0u);
+    EXPECT_EQ(b.At(230, 170), 0u) << "vertex 3";
+    Press('A');
+    EXPECT_EQ(b.At(230, 170), face) << "a key without a command leaves the axes alone";
+}
+
+TEST_F(Keys, RandomRunsKeepWhatMustHold) {
+    std::mt19937 random(2026);
+    const WORD keys[] = {VK_RETURN, VK_F1, VK_F2, VK_F1, VK_F1, 'X', VK_SPACE, VK_F12};
+    std::uniform_int_distribution<int> pick(0, std::size(keys) - 1);
+    const Tetraedr start(100, 100, 100);
+    const bool closed = Form1->Closed();
+    for (int i = 0; i < 20000; ++i) {
+        TShiftState shift;
+        if (i % 7 == 0) {
+            shift << ssShift;
+        }
+        Press(keys[pick(random)], shift);
+        for (int v = 0; v < 4; ++v) {
+            ASSERT_EQ(Bits(Tetra->vertices[v].x), Bits(start.vertices[v].x)) << "press " << i;
+        }
+        ASSERT_EQ(BitsOf(Tetra->vertices[2]), BitsOf(start.vertices[2])) << "press " << i;
+    }
+    EXPECT_EQ(Form1->Closed(), closed) << "only Esc closes";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (Tetra != nullptr) {
+        figureAtMain = *Tetra;
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

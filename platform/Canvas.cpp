@@ -31,8 +31,20 @@ void TCanvas::MoveTo(int x, int y) {
     }
 }
 
+namespace {
+constexpr std::size_t kMaxRemembered = 4096;
+}  // namespace
+
 void TCanvas::LineTo(int x, int y) {
-    DrawLine(buffer_, penX_, penY_, x, y, ColorToPixel(penColour_));
+    const std::int64_t set = DrawLine(buffer_, penX_, penY_, x, y, ColorToPixel(penColour_));
+    if (filledWith_ && set > 0) {
+        if (drawn_.size() < kMaxRemembered) {
+            drawn_.push_back({penX_, penY_, x, y});
+            drawnPixels_ += set;
+        } else {
+            tooMuchDrawn_ = true;
+        }
+    }
     penX_ = x;
     penY_ = y;
     if (observer_ != nullptr) {
@@ -40,10 +52,25 @@ void TCanvas::LineTo(int x, int y) {
     }
 }
 
-void TCanvas::Resize(int width, int height) { buffer_.Resize(width, height); }
+void TCanvas::Resize(int width, int height) {
+    buffer_.Resize(width, height);
+    filledWith_.reset();
+}
 
 void TCanvas::Fill(TColor colour) {
-    std::fill(buffer_.pixels.begin(), buffer_.pixels.end(), ColorToPixel(colour));
+    const std::uint32_t pixel = ColorToPixel(colour);
+    const bool fewDrawn = !tooMuchDrawn_ && drawnPixels_ * 8 < static_cast<std::int64_t>(buffer_.pixels.size());
+    if (filledWith_ == pixel && fewDrawn) {
+        for (const Segment& s : drawn_) {
+            DrawLine(buffer_, s.x0, s.y0, s.x1, s.y1, pixel);
+        }
+    } else {
+        std::fill(buffer_.pixels.begin(), buffer_.pixels.end(), pixel);
+    }
+    filledWith_ = pixel;
+    drawn_.clear();
+    drawnPixels_ = 0;
+    tooMuchDrawn_ = false;
     if (observer_ != nullptr) {
         observer_->Filled(colour);
     }

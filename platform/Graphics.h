@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/PixelBuffer.h"
 
@@ -68,7 +70,17 @@ public:
     void SetObserver(CanvasObserver* observer) { observer_ = observer; }
 
 private:
+    struct Segment {
+        int x0, y0, x1, y1;
+    };
+
     PixelBuffer buffer_;
+    // Since the last Fill the buffer holds its colour except where lines were drawn, so a
+    // Fill of the same colour can paint just those lines over: the same pixels, far fewer.
+    std::optional<std::uint32_t> filledWith_;
+    std::vector<Segment> drawn_;
+    std::int64_t drawnPixels_ = 0;
+    bool tooMuchDrawn_ = false;
     TColor penColour_ = clBlack;
     int penX_ = 0;
     int penY_ = 0;

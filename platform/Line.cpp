@@ -38,11 +38,11 @@ void AxisBounds(std::int64_t start, int sign, std::int64_t size, std::int64_t& l
 
 }  // namespace
 
-void DrawLine(PixelBuffer& buffer, int x0, int y0, int x1, int y1, std::uint32_t colour) {
+std::int64_t DrawLine(PixelBuffer& buffer, int x0, int y0, int x1, int y1, std::uint32_t colour) {
     const std::int64_t dx = static_cast<std::int64_t>(x1) - x0;
     const std::int64_t dy = static_cast<std::int64_t>(y1) - y0;
     if ((dx == 0 && dy == 0) || buffer.width <= 0 || buffer.height <= 0) {
-        return;
+        return 0;
     }
     const bool xMajor = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
     const std::int64_t dMajor = xMajor ? dx : dy;
@@ -68,12 +68,12 @@ void DrawLine(PixelBuffer& buffer, int x0, int y0, int x1, int y1, std::uint32_t
     std::int64_t rHi = 0;
     AxisBounds(minor0, sMinor, minorSize, rLo, rHi);
     if (rHi < 0 || lo > hi) {
-        return;
+        return 0;
     }
     rLo = std::max<std::int64_t>(rLo, 0);
     if (a == 0) {
         if (rLo > 0) {
-            return;
+            return 0;
         }
     } else {
         const Wide first = CeilDiv(Wide(2) * b * rLo - b, Wide(2) * a);
@@ -81,14 +81,14 @@ void DrawLine(PixelBuffer& buffer, int x0, int y0, int x1, int y1, std::uint32_t
         const Wide wideLo = std::max<Wide>(lo, first);
         const Wide wideHi = std::min<Wide>(hi, last);
         if (wideLo > wideHi) {
-            return;
+            return 0;
         }
         // Both now lie within [lo, hi] of the major axis, so they fit.
         lo = static_cast<std::int64_t>(wideLo);
         hi = static_cast<std::int64_t>(wideHi);
     }
     if (lo > hi) {
-        return;
+        return 0;
     }
 
     // Error term of step lo, then plain incremental stepping.
@@ -108,4 +108,5 @@ void DrawLine(PixelBuffer& buffer, int x0, int y0, int x1, int y1, std::uint32_t
             ++r;
         }
     }
+    return hi - lo + 1;
 }

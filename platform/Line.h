@@ -9,4 +9,5 @@
 // Along the major axis the minor coordinate is i*|dminor|/|dmajor| rounded to nearest,
 // halves towards the end point. Pixels outside the buffer are skipped without stepping to them,
 // so a line's cost is bounded by the buffer's size, and clipping never shifts a pixel.
-void DrawLine(PixelBuffer& buffer, int x0, int y0, int x1, int y1, std::uint32_t colour);
+// Returns the number of pixels set.
+std::int64_t DrawLine(PixelBuffer& buffer, int x0, int y0, int x1, int y1, std::uint32_t colour);

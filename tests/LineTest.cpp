@@ -2,6 +2,7 @@
 // against an unclipped reference that walks every pixel of the line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -134,6 +135,34 @@ TEST(LineTo, ExtremeEndsTouchOnlyTheirPixelsInside) {
     EXPECT_TRUE(GridIs(Draw(4, 3, {{{kMin, 1}, {kMax, 1}}}), kBackground, {"....", "####", "...."}));
     // Steep, from the bottom far away to the top far away.
     EXPECT_TRUE(GridIs(Draw(3, 3, {{{1, kMax}, {1, kMin}}}), kBackground, {".#.", ".#.", ".#."}));
+}
+
+}  // namespace
+
+namespace {
+
+// Clearing after drawing leaves no pixel of any line behind, whether the canvas paints the
+// lines over or fills the whole buffer.
+TEST(Fill, LeavesNoTraceOfWhatWasDrawn) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> coord(-60, 100);
+    for (int lines : {1, 14, 500, 5000}) {
+        TCanvas canvas;
+        canvas.Resize(64, 48);
+        canvas.Fill(clBtnFace);
+        for (int i = 0; i < lines; ++i) {
+            canvas.MoveTo(coord(random), coord(random));
+            canvas.LineTo(coord(random), coord(random));
+        }
+        for (TColor colour : {clBtnFace, clBtnFace, clWhite}) {
+            canvas.Fill(colour);
+            const std::uint32_t pixel = ColorToPixel(colour);
+            const auto& p = canvas.Pixels().pixels;
+            EXPECT_EQ(std::count(p.begin(), p.end(), pixel), static_cast<long>(p.size())) << lines << " lines";
+            canvas.MoveTo(0, 0);
+            canvas.LineTo(63, 47);
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,212 @@
+// The SDL2 window: a software window surface that shows the canvas's pixels, and SDL's
+// events turned into the form's key-down, resize, expose and close events.
+#include <SDL.h>
+#include <langinfo.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstring>
+
+#include "platform/SysUtils.h"
+#include "platform/WindowBackend.h"
+#include "platform/sdl/KeyMap.h"
+
+namespace {
+
+// SDL turns the title into the X server's encoding through the C library's locale.
+void UseUtf8Ctype() {
+    if (std::setlocale(LC_CTYPE, "") != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) {
+        return;
+    }
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+bool IsRealDisplay(const char* driver) {
+    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
+           std::strcmp(driver, "evdev") != 0;
+}
+
+std::string NoDisplayMessage(const std::string& detail) {
+    return "no display to open the window on (" + detail +
+           "); run the program in a graphical session, or set DISPLAY";
+}
+
+TShiftState ShiftOf(Uint16 mod) {
+    TShiftState s;
+    if ((mod & KMOD_SHIFT) != 0) s << ssShift;
+    if ((mod & KMOD_CTRL) != 0) s << ssCtrl;
+    if ((mod & KMOD_ALT) != 0) s << ssAlt;
+    return s;
+}
+
+class SdlBackend final : public WindowBackend {
+public:
+    ~SdlBackend() override { Close(); }
+
+    ClientSize Open(const WindowSpec& spec) override;
+    void Present(const PixelBuffer& pixels) override;
+    bool WaitEvent(WindowEvent& event) override;
+    void Close() override;
+
+private:
+    void FitOuterSize();
+
+    WindowSpec spec_;
+    SDL_Window* window_ = nullptr;
+    bool initialised_ = false;
+    bool frameFitted_ = false;
+};
+
+ClientSize SdlBackend::Open(const WindowSpec& spec) {
+    spec_ = spec;
+    UseUtf8Ctype();
+    // The software surface is much faster under X than the default OpenGL path.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        throw Exception(NoDisplayMessage(SDL_GetError()));
+    }
+    initialised_ = true;
+    if (!IsRealDisplay(SDL_GetCurrentVideoDriver())) {
+        Close();
+        throw Exception(NoDisplayMessage("DISPLAY and WAYLAND_DISPLAY reach no display server"));
+    }
+    // Until the window manager reports its frame, the client area takes the whole outer size,
+    // which is exactly right where there is no window manager.
+    window_ = SDL_CreateWindow(spec.caption.c_str(), spec.left, spec.top, spec.width, spec.height,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (window_ == nullptr) {
+        const std::string error = SDL_GetError();
+        Close();
+        throw Exception("cannot create the window: " + error);
+    }
+    if (spec.icon != nullptr && spec.icon->width > 0) {
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<std::uint32_t*>(spec.icon->pixels.data()), spec.icon->width, spec.icon->height, 32,
+            spec.icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (icon != nullptr) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
+    // No input method between a key and the handler.
+    SDL_StopTextInput();
+    SDL_ShowWindow(window_);
+    if (SDL_GetWindowSurface(window_) == nullptr) {
+        const std::string error = SDL_GetError();
+        Close();
+        throw Exception("cannot create the window's drawing surface: " + error);
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return {w, h};
+}
+
+void SdlBackend::FitOuterSize() {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 ||
+        (top == 0 && left == 0 && bottom == 0 && right == 0)) {
+        return;
+    }
+    frameFitted_ = true;
+    const int w = spec_.width - left - right;
+    const int h = spec_.height - top - bottom;
+    if (w > 0 && h > 0) {
+        SDL_SetWindowSize(window_, w, h);
+    }
+    SDL_SetWindowPosition(window_, spec_.left + left, spec_.top + top);
+}
+
+void SdlBackend::Present(const PixelBuffer& pixels) {
+    if (window_ == nullptr) {
+        return;
+    }
+    // Fetched every time: a resize replaces the surface.
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) {
+        throw Exception(std::string("the window's drawing surface is lost: ") + SDL_GetError());
+    }
+    const int w = std::min(surface->w, pixels.width);
+    const int h = std::min(surface->h, pixels.height);
+    if (w > 0 && h > 0) {
+        SDL_LockSurface(surface);
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, pixels.pixels.data(), pixels.width * 4,
+                          surface->format->format, surface->pixels, surface->pitch);
+        SDL_UnlockSurface(surface);
+    }
+    SDL_UpdateWindowSurface(window_);
+}
+
+bool SdlBackend::WaitEvent(WindowEvent& event) {
+    SDL_Event e;
+    while (window_ != nullptr && SDL_WaitEvent(&e) != 0) {
+        switch (e.type) {
+            case SDL_QUIT:  // the close button of the last window, SIGINT or SIGTERM
+                event = WindowEvent{};
+                event.kind = WindowEvent::Kind::CloseRequested;
+                return true;
+            case SDL_KEYDOWN:
+                event = WindowEvent{};
+                event.kind = WindowEvent::Kind::KeyDown;
+                event.key = VirtualKeyOfScancode(e.key.keysym.scancode);
+                event.shift = ShiftOf(e.key.keysym.mod);
+                frameFitted_ = true;  // the user has the window; leave it where it is
+                return true;
+            case SDL_WINDOWEVENT:
+                if (!frameFitted_) {
+                    FitOuterSize();
+                }
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        event = WindowEvent{};
+                        event.kind = WindowEvent::Kind::Resized;
+                        SDL_GetWindowSize(window_, &event.width, &event.height);
+                        return true;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_RESTORED:
+                        event = WindowEvent{};
+                        event.kind = WindowEvent::Kind::Exposed;
+                        return true;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        event = WindowEvent{};
+                        event.kind = WindowEvent::Kind::CloseRequested;
+                        return true;
+                    default:
+                        break;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+void SdlBackend::Close() {
+    if (window_ != nullptr) {
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    if (initialised_) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+        initialised_ = false;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<WindowBackend> CreateWindowBackend() { return std::make_unique<SdlBackend>(); }
+
+void ShowErrorBox(const std::string& title, const std::string& message) {
+    // Only where a real display answers; with none, stderr has said it all.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return;
+    }
+    if (IsRealDisplay(SDL_GetCurrentVideoDriver())) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}

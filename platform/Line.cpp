@@ -7,16 +7,18 @@ namespace {
 
 __extension__ typedef __int128 Wide;  // products of two 33-bit values
 
-Wide FloorDiv(Wide n, Wide d) {  // d > 0
-    Wide q = n / d;
+template <class T>
+T FloorDiv(T n, T d) {  // d > 0
+    T q = n / d;
     if (n % d != 0 && n < 0) {
         --q;
     }
     return q;
 }
 
-Wide CeilDiv(Wide n, Wide d) {  // d > 0
-    Wide q = n / d;
+template <class T>
+T CeilDiv(T n, T d) {  // d > 0
+    T q = n / d;
     if (n % d != 0 && n > 0) {
         ++q;
     }
@@ -76,8 +78,13 @@ std::int64_t DrawLine(PixelBuffer& buffer, int x0, int y0, int x1, int y1, std::
             return 0;
         }
     } else {
-        const Wide first = CeilDiv(Wide(2) * b * rLo - b, Wide(2) * a);
-        const Wide last = FloorDiv(Wide(2) * b * rHi + b - 1, Wide(2) * a);
+        // Products of two 33-bit values need 128 bits; lines of ordinary size do not.
+        constexpr std::int64_t kNarrow = std::int64_t(1) << 29;
+        const bool narrow = b < kNarrow && rHi < kNarrow;
+        const Wide first = narrow ? CeilDiv<std::int64_t>(2 * b * rLo - b, 2 * a)
+                                  : CeilDiv<Wide>(Wide(2) * b * rLo - b, Wide(2) * a);
+        const Wide last = narrow ? FloorDiv<std::int64_t>(2 * b * rHi + b - 1, 2 * a)
+                                 : FloorDiv<Wide>(Wide(2) * b * rHi + b - 1, Wide(2) * a);
         const Wide wideLo = std::max<Wide>(lo, first);
         const Wide wideHi = std::min<Wide>(hi, last);
         if (wideLo > wideHi) {
@@ -92,20 +99,33 @@ std::int64_t DrawLine(PixelBuffer& buffer, int x0, int y0, int x1, int y1, std::
     }
 
     // Error term of step lo, then plain incremental stepping.
-    const Wide num = Wide(2) * lo * a + b;
-    std::int64_t r = static_cast<std::int64_t>(num / (Wide(2) * b));
-    std::int64_t rem = static_cast<std::int64_t>(num % (Wide(2) * b));
+    std::int64_t r = 0;
+    std::int64_t rem = 0;
+    if (lo < (std::int64_t(1) << 29)) {  // a < 2^32, so 2 * lo * a < 2^62
+        const std::int64_t num = 2 * lo * a + b;
+        r = num / (2 * b);
+        rem = num % (2 * b);
+    } else {
+        const Wide num = Wide(2) * lo * a + b;
+        r = static_cast<std::int64_t>(num / (Wide(2) * b));
+        rem = static_cast<std::int64_t>(num % (Wide(2) * b));
+    }
     const std::int64_t width = buffer.width;
+    const std::int64_t x = xMajor ? major0 + sMajor * lo : minor0 + sMinor * r;
+    const std::int64_t y = xMajor ? minor0 + sMinor * r : major0 + sMajor * lo;
+    const std::ptrdiff_t stepMajor = xMajor ? sMajor : sMajor * width;
+    const std::ptrdiff_t stepMinor = xMajor ? sMinor * width : sMinor;
+    std::ptrdiff_t at = y * width + x;
+    std::uint32_t* const pixels = buffer.pixels.data();
+    const std::int64_t twoA = 2 * a;
+    const std::int64_t twoB = 2 * b;
     for (std::int64_t i = lo; i <= hi; ++i) {
-        const std::int64_t major = major0 + sMajor * i;
-        const std::int64_t minor = minor0 + sMinor * r;
-        const std::int64_t x = xMajor ? major : minor;
-        const std::int64_t y = xMajor ? minor : major;
-        buffer.pixels[static_cast<std::size_t>(y * width + x)] = colour;
-        rem += 2 * a;
-        if (rem >= 2 * b) {
-            rem -= 2 * b;
-            ++r;
+        pixels[at] = colour;
+        at += stepMajor;
+        rem += twoA;
+        if (rem >= twoB) {
+            rem -= twoB;
+            at += stepMinor;
         }
     }
     return hi - lo + 1;

@@ -1,0 +1,141 @@
+// Key names are the ones on the keys; case does not matter, and a code 1..254 names any key.
+#include "replay/KeyArgs.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+
+namespace {
+
+struct Named {
+    const char* name;
+    WORD code;
+};
+
+// Canonical spellings; letters, digits and F-keys are generated.
+constexpr Named kNames[] = {
+    {"Enter", VK_RETURN}, {"Esc", VK_ESCAPE},     {"Space", VK_SPACE},   {"Tab", VK_TAB},
+    {"Backspace", VK_BACK}, {"Shift", VK_SHIFT},  {"Ctrl", VK_CONTROL},  {"Alt", VK_MENU},
+    {"Left", VK_LEFT},    {"Right", VK_RIGHT},    {"Up", VK_UP},         {"Down", VK_DOWN},
+    {"Home", VK_HOME},    {"End", VK_END},        {"Insert", VK_INSERT}, {"Delete", VK_DELETE},
+    {"PageUp", VK_PRIOR}, {"PageDown", VK_NEXT},
+};
+
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+bool ParseNumber(const std::string& s, long& out) {
+    if (s.empty() || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); })) {
+        return false;
+    }
+    const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return error == std::errc() && end == s.data() + s.size();
+}
+
+// The code of a key name in lower case, or 0.
+WORD CodeOfName(const std::string& n) {
+    if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z') {
+        return static_cast<WORD>('A' + (n[0] - 'a'));
+    }
+    if (n.size() == 1 && n[0] >= '0' && n[0] <= '9') {
+        return static_cast<WORD>(n[0]);
+    }
+    long f = 0;
+    if (n.size() >= 2 && n[0] == 'f' && n[1] != '0' && ParseNumber(n.substr(1), f) && f >= 1 && f <= 24) {
+        return static_cast<WORD>(VK_F1 + f - 1);
+    }
+    for (const Named& k : kNames) {
+        if (n == Lower(k.name)) {
+            return k.code;
+        }
+    }
+    long code = 0;
+    if (ParseNumber(n, code) && code >= 1 && code <= 254) {
+        return static_cast<WORD>(code);
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string KeyName(WORD code) {
+    if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9')) {
+        return std::string(1, static_cast<char>(code));
+    }
+    if (code >= VK_F1 && code <= VK_F24) {
+        return "F" + std::to_string(code - VK_F1 + 1);
+    }
+    for (const Named& k : kNames) {
+        if (k.code == code) {
+            return k.name;
+        }
+    }
+    return "Key " + std::to_string(code);
+}
+
+KeyStep ParseKey(const std::string& text) {
+    KeyStep step;
+    std::string rest = Lower(text);
+    const std::size_t star = rest.rfind('*');
+    if (star != std::string::npos) {
+        const std::string count = rest.substr(star + 1);
+        if (!ParseNumber(count, step.count) || step.count < 1 || step.count > 1000000) {
+            throw UsageError("bad repeat count in '" + text + "': give a whole number from 1 to 1000000");
+        }
+        rest = rest.substr(0, star);
+    }
+    std::string prefix;
+    while (true) {
+        if (rest.rfind("shift+", 0) == 0 && rest.size() > 6) {
+            step.shift << ssShift;
+            rest = rest.substr(6);
+        } else if (rest.rfind("ctrl+", 0) == 0 && rest.size() > 5) {
+            step.shift << ssCtrl;
+            rest = rest.substr(5);
+        } else {
+            break;
+        }
+    }
+    step.code = CodeOfName(rest);
+    if (step.code == 0) {
+        throw UsageError("unknown key '" + text + "' (try --help for the key names)");
+    }
+    step.name = (step.shift.Contains(ssCtrl) ? "Ctrl+" : "") + std::string(step.shift.Contains(ssShift) ? "Shift+" : "") +
+                KeyName(step.code);
+    return step;
+}
+
+ReplayOptions ParseArguments(const std::vector<std::string>& args) {
+    ReplayOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--json") {
+            o.json = true;
+        } else if (a == "--png" || a == "--svg") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                throw UsageError(a + " needs a file name");
+            }
+            (a == "--png" ? o.png : o.svg) = args[++i];
+        } else if (a.size() > 1 && a[0] == '-') {
+            throw UsageError("unknown option '" + a + "'");
+        } else {
+            if (!o.keys.empty() && o.keys.back().code == VK_ESCAPE) {
+                throw UsageError("'" + a + "' comes after esc, which closes the window: esc must be the last key");
+            }
+            o.keys.push_back(ParseKey(a));
+            if (o.keys.back().code == VK_ESCAPE && o.keys.back().count > 1) {
+                throw UsageError("'" + a + "' repeats esc, which closes the window: esc must be the last key");
+            }
+        }
+    }
+    if (!o.help && !o.version && o.keys.empty()) {
+        throw UsageError("no key to replay: give at least one KEY, such as enter or f1*10");
+    }
+    return o;
+}

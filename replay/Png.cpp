@@ -1,0 +1,52 @@
+// libpng's simplified API: no setjmp, whole images in memory.
+#include "replay/Png.h"
+
+#include <png.h>
+
+#include <stdexcept>
+#include <vector>
+
+std::string EncodePng(const PixelBuffer& pixels) {
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(pixels.width) * pixels.height * 3);
+    for (std::size_t i = 0; i < pixels.pixels.size(); ++i) {
+        const std::uint32_t p = pixels.pixels[i];
+        rgb[i * 3 + 0] = static_cast<unsigned char>(p >> 16);
+        rgb[i * 3 + 1] = static_cast<unsigned char>(p >> 8);
+        rgb[i * 3 + 2] = static_cast<unsigned char>(p);
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(pixels.width);
+    image.height = static_cast<png_uint_32>(pixels.height);
+    image.format = PNG_FORMAT_RGB;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) {
+        throw std::runtime_error(std::string("cannot encode the PNG: ") + image.message);
+    }
+    std::string out(size, '\0');
+    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0, nullptr)) {
+        throw std::runtime_error(std::string("cannot encode the PNG: ") + image.message);
+    }
+    out.resize(size);
+    return out;
+}
+
+std::optional<PixelBuffer> ReadPng(const std::string& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        return std::nullopt;
+    }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return std::nullopt;
+    }
+    PixelBuffer out;
+    out.Resize(static_cast<int>(image.width), static_cast<int>(image.height));
+    for (std::size_t i = 0; i < out.pixels.size(); ++i) {
+        out.pixels[i] = (std::uint32_t(rgb[i * 3]) << 16) | (std::uint32_t(rgb[i * 3 + 1]) << 8) | rgb[i * 3 + 2];
+    }
+    return out;
+}

@@ -1,0 +1,28 @@
+// What one replayed key did, as a JSON line or as a readable block of the table.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "drawing/Projection.h"
+#include "geometry/Matrix3.h"
+#include "geometry/Tetraedr.h"
+#include "replay/KeyArgs.h"
+
+struct StepReport {
+    long step = 0;
+    const KeyStep* key = nullptr;
+    std::optional<Matrix3> matrix;  // for F1 and F2
+    Point3 vertices[4];
+    ScreenPoint points[4];
+};
+
+// The matrix a key applies to the figure, if any.
+std::optional<Matrix3> MatrixOfKey(WORD code);
+StepReport MakeReport(long step, const KeyStep& key, const Tetraedr& figure);
+
+// Shortest decimal that reads back to the same float.
+void AppendFloat(std::string& out, float value);
+// {"step":1,"key":"F1","code":112,"vertices":[[x,y,z],...],"points":[[X,Y],...]} and a newline.
+void AppendJson(std::string& out, const StepReport& r);
+void AppendTable(std::string& out, const StepReport& r);

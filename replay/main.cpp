@@ -1,0 +1,123 @@
+// tetra-replay: replays key presses through the program's own main form, offscreen, and
+// writes the figure's numbers and the picture the window would show.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/Unit1.h"
+#include "platform/Application.h"
+#include "replay/AtomicFile.h"
+#include "replay/KeyArgs.h"
+#include "replay/Png.h"
+#include "replay/Report.h"
+#include "replay/Svg.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: tetra-replay [--png FILE] [--svg FILE] [--json] KEY...\n"
+    "Replays key presses in the main window, offscreen, and prints after each key the figure's\n"
+    "vertices and the screen points they are drawn at.\n"
+    "\n"
+    "  --png FILE   write the client area after the last key as a PNG (739 x 480)\n"
+    "  --svg FILE   write the same picture as SVG\n"
+    "  --json       one JSON object a key on stdout, instead of the table\n"
+    "  --help       show this text; --version: show the version\n"
+    "\n"
+    "KEY: enter, esc, f1 (turn), f2 (mirror), or any other key by name: a-z, 0-9, space, tab,\n"
+    "backspace, f3-f24, shift, ctrl, alt, left, right, up, down, home, end, insert, delete,\n"
+    "pageup, pagedown; or a virtual-key code 1-254. shift+KEY and ctrl+KEY hold a modifier;\n"
+    "KEY*N presses it N times (1 to 1000000). esc closes the window, so it must come last.\n"
+    "\n"
+    "Exit status: 0 done, 1 a file could not be written, 2 a usage error.\n";
+
+// Buffered stdout that notices a failed write.
+class Output {
+public:
+    std::string buffer;
+    void FlushIfFull() {
+        if (buffer.size() >= (1u << 16)) {
+            Flush();
+        }
+    }
+    void Flush() {
+        if (!buffer.empty() && std::fwrite(buffer.data(), 1, buffer.size(), stdout) != buffer.size()) {
+            failed = true;
+        }
+        buffer.clear();
+    }
+    bool Finish() {
+        Flush();
+        return !failed && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    }
+
+private:
+    bool failed = false;
+};
+
+int Run(const ReplayOptions& options) {
+    Application->Initialize();
+    Application->CreateForm(TForm1::ClassType(), &Form1);
+    Form1->Show();
+    StrokeRecorder strokes(Form1->Canvas);
+    Output out;
+    long step = 0;
+    for (const KeyStep& key : options.keys) {
+        for (long i = 0; i < key.count; ++i) {
+            Form1->KeyDown(key.code, key.shift);
+            const StepReport report = MakeReport(++step, key, *Tetra);
+            if (options.json) {
+                AppendJson(out.buffer, report);
+            } else {
+                AppendTable(out.buffer, report);
+            }
+            out.FlushIfFull();
+        }
+    }
+    if (!out.Finish()) {
+        std::fprintf(stderr, "tetra-replay: cannot write to standard output: %s\n", std::strerror(errno));
+        return 1;
+    }
+    const PixelBuffer& pixels = Form1->Canvas->Pixels();
+    if (!options.png.empty()) {
+        WriteFileAtomically(options.png, EncodePng(pixels));
+    }
+    if (!options.svg.empty()) {
+        WriteFileAtomically(options.svg, RenderSvg(pixels.width, pixels.height, strokes));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ReplayOptions options;
+    try {
+        options = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "tetra-replay: %s\nUsage: tetra-replay [--png FILE] [--svg FILE] [--json] KEY...\n",
+                     e.what());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::puts("tetra-replay " TETRA_VERSION);
+        return 0;
+    }
+    try {
+        return Run(options);
+    } catch (const FileError& e) {
+        std::fprintf(stderr, "tetra-replay: %s\n", e.what());
+        return 1;
+    } catch (const Exception& e) {
+        std::fprintf(stderr, "tetra-replay: %s\n", e.Message.c_str());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tetra-replay: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The window program in a real X server: place, size, caption, pixels after real key events
+# against the offscreen rendering of the same keys, and every way it ends.
+# Usage: window_test.sh TETRA TETRA_REPLAY XPROBE
+set -uo pipefail
+
+tetra=$(realpath "$1") replay=$(realpath "$2") xprobe=$(realpath "$3")
+work=$(mktemp -d)
+passed=0 failed=0
+xvfb_pid=
+
+cleanup() {
+    [[ -n ${app_pid:-} ]] && kill "$app_pid" 2>/dev/null
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+check() {  # check NAME COMMAND...
+    local name=$1
+    shift
+    if "$@"; then
+        echo "ok: $name"
+        passed=$((passed + 1))
+    else
+        echo "FAILED: $name"
+        failed=$((failed + 1))
+    fi
+}
+
+# A free display, reported by the server itself.
+exec 3> "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    sleep 0.05
+done
+if [[ ! -s $work/display ]]; then
+    echo "FAILED: Xvfb did not start"; cat "$work/xvfb.log"; echo "0 passed, 1 failed"; exit 1
+fi
+export DISPLAY=":$(head -1 "$work/display")"
+unset WAYLAND_DISPLAY
+
+start_app() {  # start_app [ARG...]: sets app_pid and win, once the window is up and cleared
+    "$tetra" "$@" >"$work/app.out" 2>"$work/app.err" &
+    app_pid=$!
+    win=$(timeout 10 xdotool search --sync --pid "$app_pid" 2>/dev/null | head -1)
+    [[ -n $win ]] && "$xprobe" wait-fill "$win" f0f0f0 5000 && xdotool windowfocus --sync "$win"
+}
+
+wait_exit() {  # wait_exit EXPECTED_CODE: the program ends by itself within 5 s with that code
+    local expected=$1 code
+    for _ in $(seq 100); do
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    if kill -0 "$app_pid" 2>/dev/null; then
+        echo "  still running"; kill "$app_pid"; wait "$app_pid"; app_pid=; return 1
+    fi
+    wait "$app_pid"
+    code=$?
+    app_pid=
+    [[ $code == "$expected" ]] || { echo "  exit code $code, expected $expected"; return 1; }
+}
+
+geometry_is() {  # geometry_is X Y W H
+    local g
+    g=$(xdotool getwindowgeometry "$win")
+    [[ $g == *"Position: $1,$2 "* && $g == *"Geometry: $3x$4"* ]] || { echo "  $g"; return 1; }
+}
+
+caption_is_exact() {
+    local got expected='_NET_WM_NAME(UTF8_STRING) = "Лабораторная работа №3 : Enter - начало, F1 - поворот, F2 - отражение, Esc - выход "'
+    got=$(xprop -id "$win" _NET_WM_NAME)
+    [[ $got == "$expected" ]] || { echo "  $got"; return 1; }
+}
+
+shows_keys() {  # shows_keys "XDOTOOL KEY" "REPLAY KEYS...": press one key, compare with offscreen
+    xdotool key "$1" || return 1
+    # shellcheck disable=SC2086
+    "$replay" --png "$work/expected.png" $2 >/dev/null || return 1
+    "$xprobe" compare "$win" "$work/expected.png" 5000
+}
+
+no_display_is_an_error() {
+    local start end code
+    start=$(date +%s)
+    env -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$tetra" >"$work/nd.out" 2>"$work/nd.err"
+    code=$?
+    end=$(date +%s)
+    [[ $code == 1 ]] || { echo "  exit code $code"; return 1; }
+    grep -q '^tetra: no display to open the window on' "$work/nd.err" || { cat "$work/nd.err"; return 1; }
+    (( end - start <= 5 )) || { echo "  took $((end - start)) s"; return 1; }
+}
+
+cd "$work" || exit 1
+
+# One session through every key, then Esc.
+if check "window appears, cleared to the background colour" start_app; then
+    check "placed at (192,121), client area 739x480 without a window manager" geometry_is 192 121 739 480
+    check "caption exact, trailing blank included" caption_is_exact
+    check "Enter draws the axes and the starting figure" shows_keys Return "enter"
+    check "F1 turns and draws" shows_keys F1 "enter f1"
+    check "F2 mirrors and draws" shows_keys F2 "enter f1 f2"
+    check "Shift+F1 turns like F1" shows_keys shift+F1 "enter f1 f2 shift shift+f1"
+    check "a letter leaves the axes alone" shows_keys a "enter f1 f2 shift shift+f1 a"
+    check "Enter draws the figure where it was" shows_keys Return "enter f1 f2 shift shift+f1 a enter"
+    xdotool windowunmap --sync "$win" && xdotool windowmap --sync "$win"
+    check "after unmap and map the client area is empty" "$xprobe" wait-fill "$win" f0f0f0 5000
+    xdotool windowfocus --sync "$win"
+    check "keys draw again after a map" shows_keys F1 "enter f1 f2 shift shift+f1 a enter f1"
+    xdotool windowsize --sync "$win" 500 300
+    check "after a resize the client area is empty" "$xprobe" wait-fill "$win" f0f0f0 5000
+    check "resized to 500x300" geometry_is 192 121 500 300
+    xdotool key Escape
+    check "Esc ends the program with 0" wait_exit 0
+else
+    cat "$work/app.err"
+fi
+
+if check "window appears for a close request" start_app; then
+    "$xprobe" close "$win"
+    check "a close request (WM_DELETE_WINDOW) ends it with 0" wait_exit 0
+fi
+
+if check "window appears with command-line arguments" start_app --some -args; then
+    kill -TERM "$app_pid"
+    check "SIGTERM ends it with 0" wait_exit 0
+fi
+
+check "no display ends with 1 and a message on stderr" no_display_is_an_error
+
+echo "$passed passed, $failed failed"
+[[ $failed == 0 ]]

@@ -34,7 +34,9 @@ const TMetaClass kMetaClass = MetaClassOf<TForm1>("TForm1", kPublished);
 
 TForm1::TForm1(TComponent* Owner) : TForm(Owner) {}
 
-const TMetaClass* TForm1::ClassType() { return &kMetaClass; }
+const TMetaClass* TForm1::ClassType() {
+    return &kMetaClass;
+}
 
 void TForm1::FormKeyDown(TObject* /*Sender*/, WORD& Key, TShiftState /*Shift*/) {
     Form1->Repaint();

@@ -5,10 +5,10 @@
 #include "platform/Forms.h"
 
 class TForm1 : public TForm {
-public:  // published: bound by name from the form's description
+  public:  // published: bound by name from the form's description
     void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
 
-public:
+  public:
     explicit TForm1(TComponent* Owner);
 
     static const TMetaClass* ClassType();

@@ -20,4 +20,6 @@ float Column(Point3 p, const float (&m)[3][3], int c) {
 
 }  // namespace
 
-Point3 Matrix3::Apply(Point3 p) const { return Point3(Column(p, m, 0), Column(p, m, 1), Column(p, m, 2)); }
+Point3 Matrix3::Apply(Point3 p) const {
+    return Point3(Column(p, m, 0), Column(p, m, 1), Column(p, m, 2));
+}

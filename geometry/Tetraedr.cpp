@@ -16,6 +16,10 @@ void Tetraedr::Transform(Matrix3 matrix) {
     }
 }
 
-void Tetraedr::Rotate(float angle) { Transform(RotationAboutX(angle)); }
+void Tetraedr::Rotate(float angle) {
+    Transform(RotationAboutX(angle));
+}
 
-void Tetraedr::Reflect() { Transform(ReflectionInXZ()); }
+void Tetraedr::Reflect() {
+    Transform(ReflectionInXZ());
+}

@@ -8,7 +8,7 @@
 class TCanvas;
 
 class Tetraedr {
-public:
+  public:
     Point3 vertices[4];
 
     // a is the extent along z, b along x, c along y.
@@ -22,7 +22,7 @@ public:
     // Projects and draws the six edges with the world origin at (originX, originY).
     void Draw(TCanvas* canvas, int originX, int originY) const;
 
-private:
+  private:
     // Replaces vertex 0, 1, 2, 3 in turn by vertex * matrix.
     void Transform(Matrix3 matrix);
 };

@@ -9,7 +9,7 @@
 #include "platform/SysUtils.h"
 
 class TApplication : public TComponent {
-public:
+  public:
     TApplication() : TComponent(nullptr) {}
 
     void Initialize();
@@ -25,7 +25,7 @@ public:
     TCustomForm* MainForm = nullptr;
     std::string Title = "tetra";
 
-private:
+  private:
     std::vector<std::unique_ptr<TCustomForm>> forms_;
     PixelBuffer icon_;
 };

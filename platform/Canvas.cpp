@@ -59,7 +59,8 @@ void TCanvas::Resize(int width, int height) {
 
 void TCanvas::Fill(TColor colour) {
     const std::uint32_t pixel = ColorToPixel(colour);
-    const bool fewDrawn = !tooMuchDrawn_ && drawnPixels_ * 8 < static_cast<std::int64_t>(buffer_.pixels.size());
+    const bool fewDrawn =
+        !tooMuchDrawn_ && drawnPixels_ * 8 < static_cast<std::int64_t>(buffer_.pixels.size());
     if (filledWith_ == pixel && fewDrawn) {
         for (const Segment& s : drawn_) {
             DrawLine(buffer_, s.x0, s.y0, s.x1, s.y1, pixel);

@@ -2,7 +2,7 @@
 #pragma once
 
 class TObject {
-public:
+  public:
     TObject() = default;
     TObject(const TObject&) = delete;
     TObject& operator=(const TObject&) = delete;
@@ -10,11 +10,11 @@ public:
 };
 
 class TComponent : public TObject {
-public:
+  public:
     explicit TComponent(TComponent* owner) : owner_(owner) {}
 
     TComponent* Owner() const { return owner_; }
 
-private:
+  private:
     TComponent* owner_;
 };

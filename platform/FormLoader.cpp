@@ -13,15 +13,20 @@ struct Named {
     std::uint32_t value;
 };
 
-constexpr Named kColours[] = {
-    {"clBlack", clBlack}, {"clWhite", clWhite}, {"clBtnFace", clBtnFace}, {"clWindowText", clWindowText}};
-constexpr Named kCharsets[] = {{"ANSI_CHARSET", ANSI_CHARSET}, {"DEFAULT_CHARSET", DEFAULT_CHARSET}, {"RUSSIAN_CHARSET", 204}};
-constexpr Named kFontStyles[] = {
-    {"fsBold", fsBold}, {"fsItalic", fsItalic}, {"fsUnderline", fsUnderline}, {"fsStrikeOut", fsStrikeOut}};
+constexpr Named kColours[] = {{"clBlack", clBlack},
+                              {"clWhite", clWhite},
+                              {"clBtnFace", clBtnFace},
+                              {"clWindowText", clWindowText}};
+constexpr Named kCharsets[] = {
+    {"ANSI_CHARSET", ANSI_CHARSET}, {"DEFAULT_CHARSET", DEFAULT_CHARSET}, {"RUSSIAN_CHARSET", 204}};
+constexpr Named kFontStyles[] = {{"fsBold", fsBold},
+                                 {"fsItalic", fsItalic},
+                                 {"fsUnderline", fsUnderline},
+                                 {"fsStrikeOut", fsStrikeOut}};
 constexpr Named kBooleans[] = {{"False", 0}, {"True", 1}};
 
 class Checker {
-public:
+  public:
     Checker(std::string_view resource, const FormProperty& p) : resource_(resource), p_(p) {}
 
     [[noreturn]] void Fail(const std::string& what) const {
@@ -72,7 +77,7 @@ public:
         return bits;
     }
 
-private:
+  private:
     std::string_view resource_;
     const FormProperty& p_;
 };
@@ -85,7 +90,8 @@ FormSettings CheckFormDescription(const TMetaClass& metaClass, std::string_view 
                                   const FormDescription& d) {
     if (d.className != metaClass.className) {
         throw Exception(std::string(resourceName) + ", line " + std::to_string(d.line) +
-                        ": unknown class " + d.className + " (expected " + metaClass.className + ")");
+                        ": unknown class " + d.className + " (expected " + metaClass.className +
+                        ")");
     }
     FormSettings s;
     s.objectName = d.objectName;

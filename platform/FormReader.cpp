@@ -8,9 +8,15 @@
 
 namespace {
 
-bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c); }
+bool IsIdentStart(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsIdentChar(char c) {
+    return IsIdentStart(c) || IsDigit(c);
+}
 
 // Printable form of a byte for messages.
 std::string Shown(char c) {
@@ -23,7 +29,7 @@ std::string Shown(char c) {
 }
 
 class LineReader {
-public:
+  public:
     LineReader(std::string_view resource, std::string_view line, int number)
         : resource_(resource), s_(line), number_(number) {}
 
@@ -73,7 +79,7 @@ public:
 
     FormValue Value();
 
-private:
+  private:
     std::int32_t Integer();
     std::string String();
     static int HexDigit(char c) {

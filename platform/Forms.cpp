@@ -13,10 +13,16 @@ TCustomForm::~TCustomForm() {
     }
 }
 
-int TCustomForm::ClientWidth() const { return Canvas->Pixels().width; }
-int TCustomForm::ClientHeight() const { return Canvas->Pixels().height; }
+int TCustomForm::ClientWidth() const {
+    return Canvas->Pixels().width;
+}
+int TCustomForm::ClientHeight() const {
+    return Canvas->Pixels().height;
+}
 
-void TCustomForm::ClearClientArea() { Canvas->Fill(Color); }
+void TCustomForm::ClearClientArea() {
+    Canvas->Fill(Color);
+}
 
 void TCustomForm::Show() {
     if (shown_) {
@@ -42,7 +48,9 @@ void TCustomForm::Repaint() {
     backend_->Present(Canvas->Pixels());
 }
 
-void TCustomForm::Close() { closed_ = true; }
+void TCustomForm::Close() {
+    closed_ = true;
+}
 
 void TCustomForm::KeyDown(WORD key, TShiftState shift) {
     if (OnKeyDown) {

@@ -36,13 +36,15 @@ constexpr TMetaClass MetaClassOf(const char* className, std::span<const TPublish
     return TMetaClass{
         className,
         [](TComponent* owner) -> TCustomForm* { return new T(owner); },
-        [](void* reference, TCustomForm* form) { *static_cast<T**>(reference) = static_cast<T*>(form); },
+        [](void* reference, TCustomForm* form) {
+            *static_cast<T**>(reference) = static_cast<T*>(form);
+        },
         methods,
     };
 }
 
 class TCustomForm : public TComponent {
-public:
+  public:
     explicit TCustomForm(TComponent* owner);
     ~TCustomForm() override;
 
@@ -60,10 +62,10 @@ public:
     TKeyEvent OnKeyDown;
     const PixelBuffer* Icon = nullptr;  // shown by the window manager, if any
 
-private:
+  private:
     std::unique_ptr<TCanvas> canvas_;
 
-public:
+  public:
     // The canvas of the client area.
     TCanvas* const Canvas;
     TCanvas* GetCanvas() const { return Canvas; }
@@ -83,7 +85,7 @@ public:
     int ClientWidth() const;
     int ClientHeight() const;
 
-private:
+  private:
     void ClearClientArea();
 
     std::unique_ptr<WindowBackend> backend_;
@@ -92,6 +94,6 @@ private:
 };
 
 class TForm : public TCustomForm {
-public:
+  public:
     explicit TForm(TComponent* owner) : TCustomForm(owner) {}
 };

@@ -41,7 +41,7 @@ struct TFont {
 
 // Told of everything drawn on a canvas, in order: used to record and to export strokes.
 class CanvasObserver {
-public:
+  public:
     virtual ~CanvasObserver() = default;
     virtual void Filled(TColor colour) = 0;
     virtual void MovedTo(int x, int y) = 0;
@@ -49,7 +49,7 @@ public:
 };
 
 class TCanvas {
-public:
+  public:
     // Moves the pen; draws nothing.
     void MoveTo(int x, int y);
     // Draws with the pen from its position up to, not including, (x, y); then moves it there.
@@ -69,7 +69,7 @@ public:
     const PixelBuffer& Pixels() const { return buffer_; }
     void SetObserver(CanvasObserver* observer) { observer_ = observer; }
 
-private:
+  private:
     struct Segment {
         int x0, y0, x1, y1;
     };

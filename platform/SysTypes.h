@@ -10,7 +10,7 @@ enum TShiftStateElement { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssD
 
 // A set of TShiftStateElement values.
 class TShiftState {
-public:
+  public:
     TShiftState() = default;
 
     TShiftState& operator<<(TShiftStateElement e) {
@@ -26,7 +26,7 @@ public:
 
     friend bool operator==(TShiftState, TShiftState) = default;
 
-private:
+  private:
     static std::uint8_t Bit(TShiftStateElement e) { return static_cast<std::uint8_t>(1u << e); }
     std::uint8_t bits_ = 0;
 };

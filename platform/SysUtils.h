@@ -6,7 +6,7 @@
 #include <utility>
 
 class Exception : public std::exception {
-public:
+  public:
     explicit Exception(std::string message) : Message(std::move(message)) {}
 
     const char* what() const noexcept override { return Message.c_str(); }

@@ -13,7 +13,7 @@ struct WindowSpec {
     int top = 0;
     int width = 0;  // outer size, frame included
     int height = 0;
-    std::string caption;  // UTF-8
+    std::string caption;                // UTF-8
     const PixelBuffer* icon = nullptr;  // 0xAARRGGBB, or none
 };
 
@@ -37,7 +37,7 @@ struct ClientSize {
 };
 
 class WindowBackend {
-public:
+  public:
     virtual ~WindowBackend() = default;
     // Shows the window; returns the size of its client area. Throws Exception on failure.
     virtual ClientSize Open(const WindowSpec& spec) = 0;

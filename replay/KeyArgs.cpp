@@ -14,11 +14,11 @@ struct Named {
 
 // Canonical spellings; letters, digits and F-keys are generated.
 constexpr Named kNames[] = {
-    {"Enter", VK_RETURN}, {"Esc", VK_ESCAPE},     {"Space", VK_SPACE},   {"Tab", VK_TAB},
-    {"Backspace", VK_BACK}, {"Shift", VK_SHIFT},  {"Ctrl", VK_CONTROL},  {"Alt", VK_MENU},
-    {"Left", VK_LEFT},    {"Right", VK_RIGHT},    {"Up", VK_UP},         {"Down", VK_DOWN},
-    {"Home", VK_HOME},    {"End", VK_END},        {"Insert", VK_INSERT}, {"Delete", VK_DELETE},
-    {"PageUp", VK_PRIOR}, {"PageDown", VK_NEXT},
+    {"Enter", VK_RETURN},   {"Esc", VK_ESCAPE},    {"Space", VK_SPACE},   {"Tab", VK_TAB},
+    {"Backspace", VK_BACK}, {"Shift", VK_SHIFT},   {"Ctrl", VK_CONTROL},  {"Alt", VK_MENU},
+    {"Left", VK_LEFT},      {"Right", VK_RIGHT},   {"Up", VK_UP},         {"Down", VK_DOWN},
+    {"Home", VK_HOME},      {"End", VK_END},       {"Insert", VK_INSERT}, {"Delete", VK_DELETE},
+    {"PageUp", VK_PRIOR},   {"PageDown", VK_NEXT},
 };
 
 std::string Lower(std::string s) {
@@ -27,7 +27,8 @@ std::string Lower(std::string s) {
 }
 
 bool ParseNumber(const std::string& s, long& out) {
-    if (s.empty() || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); })) {
+    if (s.empty() ||
+        !std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); })) {
         return false;
     }
     const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -43,7 +44,8 @@ WORD CodeOfName(const std::string& n) {
         return static_cast<WORD>(n[0]);
     }
     long f = 0;
-    if (n.size() >= 2 && n[0] == 'f' && n[1] != '0' && ParseNumber(n.substr(1), f) && f >= 1 && f <= 24) {
+    if (n.size() >= 2 && n[0] == 'f' && n[1] != '0' && ParseNumber(n.substr(1), f) && f >= 1 &&
+        f <= 24) {
         return static_cast<WORD>(VK_F1 + f - 1);
     }
     for (const Named& k : kNames) {
@@ -82,7 +84,8 @@ KeyStep ParseKey(const std::string& text) {
     if (star != std::string::npos) {
         const std::string count = rest.substr(star + 1);
         if (!ParseNumber(count, step.count) || step.count < 1 || step.count > 1000000) {
-            throw UsageError("bad repeat count in '" + text + "': give a whole number from 1 to 1000000");
+            throw UsageError("bad repeat count in '" + text +
+                             "': give a whole number from 1 to 1000000");
         }
         rest = rest.substr(0, star);
     }
@@ -102,8 +105,8 @@ KeyStep ParseKey(const std::string& text) {
     if (step.code == 0) {
         throw UsageError("unknown key '" + text + "' (try --help for the key names)");
     }
-    step.name = (step.shift.Contains(ssCtrl) ? "Ctrl+" : "") + std::string(step.shift.Contains(ssShift) ? "Shift+" : "") +
-                KeyName(step.code);
+    step.name = (step.shift.Contains(ssCtrl) ? "Ctrl+" : "") +
+                std::string(step.shift.Contains(ssShift) ? "Shift+" : "") + KeyName(step.code);
     return step;
 }
 
@@ -126,11 +129,14 @@ ReplayOptions ParseArguments(const std::vector<std::string>& args) {
             throw UsageError("unknown option '" + a + "'");
         } else {
             if (!o.keys.empty() && o.keys.back().code == VK_ESCAPE) {
-                throw UsageError("'" + a + "' comes after esc, which closes the window: esc must be the last key");
+                throw UsageError(
+                    "'" + a +
+                    "' comes after esc, which closes the window: esc must be the last key");
             }
             o.keys.push_back(ParseKey(a));
             if (o.keys.back().code == VK_ESCAPE && o.keys.back().count > 1) {
-                throw UsageError("'" + a + "' repeats esc, which closes the window: esc must be the last key");
+                throw UsageError(
+                    "'" + a + "' repeats esc, which closes the window: esc must be the last key");
             }
         }
     }

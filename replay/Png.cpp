@@ -46,7 +46,8 @@ std::optional<PixelBuffer> ReadPng(const std::string& path) {
     PixelBuffer out;
     out.Resize(static_cast<int>(image.width), static_cast<int>(image.height));
     for (std::size_t i = 0; i < out.pixels.size(); ++i) {
-        out.pixels[i] = (std::uint32_t(rgb[i * 3]) << 16) | (std::uint32_t(rgb[i * 3 + 1]) << 8) | rgb[i * 3 + 2];
+        out.pixels[i] = (std::uint32_t(rgb[i * 3]) << 16) | (std::uint32_t(rgb[i * 3 + 1]) << 8) |
+                        rgb[i * 3 + 2];
     }
     return out;
 }

@@ -9,7 +9,7 @@
 
 // Keeps the strokes drawn since the last Fill: no history beyond the current picture.
 class StrokeRecorder : public CanvasObserver {
-public:
+  public:
     struct Stroke {
         int x0, y0, x1, y1;
         TColor colour;
@@ -25,7 +25,7 @@ public:
     TColor background = clBtnFace;
     std::vector<Stroke> strokes;
 
-private:
+  private:
     TCanvas* canvas_;
     int penX_ = 0;
     int penY_ = 0;

@@ -34,7 +34,7 @@ constexpr const char* kUsage =
 
 // Buffered stdout that notices a failed write.
 class Output {
-public:
+  public:
     std::string buffer;
     void FlushIfFull() {
         if (buffer.size() >= (1u << 16)) {
@@ -42,7 +42,8 @@ public:
         }
     }
     void Flush() {
-        if (!buffer.empty() && std::fwrite(buffer.data(), 1, buffer.size(), stdout) != buffer.size()) {
+        if (!buffer.empty() &&
+            std::fwrite(buffer.data(), 1, buffer.size(), stdout) != buffer.size()) {
             failed = true;
         }
         buffer.clear();
@@ -52,7 +53,7 @@ public:
         return !failed && std::fflush(stdout) == 0 && !std::ferror(stdout);
     }
 
-private:
+  private:
     bool failed = false;
 };
 
@@ -76,7 +77,8 @@ int Run(const ReplayOptions& options) {
         }
     }
     if (!out.Finish()) {
-        std::fprintf(stderr, "tetra-replay: cannot write to standard output: %s\n", std::strerror(errno));
+        std::fprintf(stderr, "tetra-replay: cannot write to standard output: %s\n",
+                     std::strerror(errno));
         return 1;
     }
     const PixelBuffer& pixels = Form1->Canvas->Pixels();
@@ -96,8 +98,10 @@ int main(int argc, char** argv) {
     try {
         options = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const UsageError& e) {
-        std::fprintf(stderr, "tetra-replay: %s\nUsage: tetra-replay [--png FILE] [--svg FILE] [--json] KEY...\n",
-                     e.what());
+        std::fprintf(
+            stderr,
+            "tetra-replay: %s\nUsage: tetra-replay [--png FILE] [--svg FILE] [--json] KEY...\n",
+            e.what());
         return 2;
     }
     if (options.help) {

@@ -104,10 +104,12 @@ TEST(TetraedrDraw, PointsAfterTurnAndMirror) {
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"one turn", [](Tetraedr& t) { t.Rotate(0.055555556f); },
+        {"one turn",
+         [](Tetraedr& t) { t.Rotate(0.055555556f); },
          {"MoveTo(130,275)", "LineTo(197,103)", "LineTo(300,200)", "LineTo(130,275)",
           "LineTo(226,179)", "LineTo(197,103)", "MoveTo(300,200)", "LineTo(226,179)"}},
-        {"one mirror", [](Tetraedr& t) { t.Reflect(); },
+        {"one mirror",
+         [](Tetraedr& t) { t.Reflect(); },
          {"MoveTo(130,270)", "LineTo(200,300)", "LineTo(300,200)", "LineTo(130,270)",
           "LineTo(230,370)", "LineTo(200,300)", "MoveTo(300,200)", "LineTo(230,370)"}},
     };
@@ -128,20 +130,34 @@ struct AxesCase {
 
 TEST(DrawAxes, SixCallsAndHalfLengthZStroke) {
     const AxesCase cases[] = {
-        {200, 200, 200,
-         {"MoveTo(200,200)", "LineTo(400,200)", "MoveTo(200,200)", "LineTo(200,0)", "MoveTo(200,200)",
-          "LineTo(100,300)"}},
-        {0, 0, 7, {"MoveTo(0,0)", "LineTo(7,0)", "MoveTo(0,0)", "LineTo(0,-7)", "MoveTo(0,0)", "LineTo(-3,3)"}},
-        {0, 0, -7, {"MoveTo(0,0)", "LineTo(-7,0)", "MoveTo(0,0)", "LineTo(0,7)", "MoveTo(0,0)", "LineTo(3,-3)"}},
+        {200,
+         200,
+         200,
+         {"MoveTo(200,200)", "LineTo(400,200)", "MoveTo(200,200)", "LineTo(200,0)",
+          "MoveTo(200,200)", "LineTo(100,300)"}},
+        {0,
+         0,
+         7,
+         {"MoveTo(0,0)", "LineTo(7,0)", "MoveTo(0,0)", "LineTo(0,-7)", "MoveTo(0,0)",
+          "LineTo(-3,3)"}},
+        {0,
+         0,
+         -7,
+         {"MoveTo(0,0)", "LineTo(-7,0)", "MoveTo(0,0)", "LineTo(0,7)", "MoveTo(0,0)",
+          "LineTo(3,-3)"}},
         // Sums beyond the int range saturate.
-        {kMax, kMin, kMax,
-         {"MoveTo(2147483647,-2147483648)", "LineTo(2147483647,-2147483648)", "MoveTo(2147483647,-2147483648)",
-          "LineTo(2147483647,-2147483648)", "MoveTo(2147483647,-2147483648)",
-          "LineTo(1073741824,-1073741825)"}},
-        {kMin, kMax, kMin,
-         {"MoveTo(-2147483648,2147483647)", "LineTo(-2147483648,2147483647)", "MoveTo(-2147483648,2147483647)",
-          "LineTo(-2147483648,2147483647)", "MoveTo(-2147483648,2147483647)",
-          "LineTo(-1073741824,1073741823)"}},
+        {kMax,
+         kMin,
+         kMax,
+         {"MoveTo(2147483647,-2147483648)", "LineTo(2147483647,-2147483648)",
+          "MoveTo(2147483647,-2147483648)", "LineTo(2147483647,-2147483648)",
+          "MoveTo(2147483647,-2147483648)", "LineTo(1073741824,-1073741825)"}},
+        {kMin,
+         kMax,
+         kMin,
+         {"MoveTo(-2147483648,2147483647)", "LineTo(-2147483648,2147483647)",
+          "MoveTo(-2147483648,2147483647)", "LineTo(-2147483648,2147483647)",
+          "MoveTo(-2147483648,2147483647)", "LineTo(-1073741824,1073741823)"}},
     };
     for (const AxesCase& c : cases) {
         TCanvas canvas;

@@ -16,7 +16,9 @@ namespace {
 const char* const kCaption =
     "Лабораторная работа №3 : Enter - начало, F1 - поворот, F2 - отражение, Esc - выход ";
 
-std::string_view Stored() { return {reinterpret_cast<const char*>(kTFORM1Resource), sizeof kTFORM1Resource}; }
+std::string_view Stored() {
+    return {reinterpret_cast<const char*>(kTFORM1Resource), sizeof kTFORM1Resource};
+}
 
 TEST(MainFormDescription, HoldsExactlyTheFormsProperties) {
     const FormDescription d = ReadFormDescription("TFORM1", Stored());
@@ -30,9 +32,9 @@ TEST(MainFormDescription, HoldsExactlyTheFormsProperties) {
         }
     }
     const std::vector<std::string> expected = {
-        "Left",        "Top",        "Width",      "Height",     "Caption",        "Color",     "Font.Charset",
-        "Font.Color",  "Font.Height", "Font.Name", "Font.Style", "OldCreateOrder", "OnKeyDown", "PixelsPerInch",
-        "TextHeight"};
+        "Left",         "Top",           "Width",       "Height",    "Caption",    "Color",
+        "Font.Charset", "Font.Color",    "Font.Height", "Font.Name", "Font.Style", "OldCreateOrder",
+        "OnKeyDown",    "PixelsPerInch", "TextHeight"};
     EXPECT_EQ(names, expected);
 }
 
@@ -62,7 +64,9 @@ TEST(MainFormDescription, BuildsTheMainForm) {
 }
 
 TEST(Cp1251, DecodesTheWholeCodePage) {
-    EXPECT_EQ(Cp1251ToUtf8("\xCB\xE0\xE1 \xB9" "3 \xA8\xB8\xC0\xFF"), "Лаб №3 ЁёАя");
+    EXPECT_EQ(Cp1251ToUtf8("\xCB\xE0\xE1 \xB9"
+                           "3 \xA8\xB8\xC0\xFF"),
+              "Лаб №3 ЁёАя");
     EXPECT_EQ(Cp1251ToUtf8("\x80\x88\x96\xA0"), "Ђ€–\u00A0");
     EXPECT_FALSE(Cp1251ToUtf8("ok\x98").has_value()) << "0x98 is unassigned";
 }
@@ -73,27 +77,40 @@ struct BadCase {
     std::string message;
 };
 
-std::string Described(const std::string& body) { return "object Form1: TForm1\n" + body + "end\n"; }
+std::string Described(const std::string& body) {
+    return "object Form1: TForm1\n" + body + "end\n";
+}
 
 TEST(FormDescription, FaultsNameTheLineAndTheProblem) {
     const BadCase cases[] = {
         {"empty", "", "TFORM1, line 1: no object is described"},
         {"no end", "object Form1: TForm1\n  Left = 1\n", "TFORM1, line 3: the object has no 'end'"},
-        {"not an object", "thing Form1: TForm1\nend\n", "TFORM1, line 1: expected 'object', found 'thing'"},
+        {"not an object", "thing Form1: TForm1\nend\n",
+         "TFORM1, line 1: expected 'object', found 'thing'"},
         {"no colon", "object Form1 TForm1\nend\n",
          "TFORM1, line 1: expected ':' between the object's name and its class, found 'T'"},
-        {"unknown class", "# c\nobject Form1: TForm2\nend\n", "TFORM1, line 2: unknown class TForm2 (expected TForm1)"},
-        {"unknown property", Described("  Left = 1\n  Wide = 3\n"), "TFORM1, line 3: unknown property Wide"},
-        {"unknown value", Described("  Color = clPink\n"), "TFORM1, line 2: unknown value clPink for property Color"},
+        {"unknown class", "# c\nobject Form1: TForm2\nend\n",
+         "TFORM1, line 2: unknown class TForm2 (expected TForm1)"},
+        {"unknown property", Described("  Left = 1\n  Wide = 3\n"),
+         "TFORM1, line 3: unknown property Wide"},
+        {"unknown value", Described("  Color = clPink\n"),
+         "TFORM1, line 2: unknown value clPink for property Color"},
         {"unknown method", Described("  OnKeyDown = FormKeyUp\n"),
          "TFORM1, line 2: unknown method FormKeyUp for OnKeyDown: TForm1 publishes no such method"},
-        {"wrong kind", Described("  Width = \"wide\"\n"), "TFORM1, line 2: property Width needs an integer"},
-        {"out of range", Described("  Width = 0\n"), "TFORM1, line 2: property Width is 0, outside 1..16384"},
-        {"overflow", Described("  Left = 99999999999\n"), "TFORM1, line 2: the number is out of range"},
-        {"twice", Described("  Top = 1\n  Top = 2\n"), "TFORM1, line 3: property Top is given twice"},
-        {"open string", Described("  Caption = \"abc\n"), "TFORM1, line 2: the string is not closed"},
-        {"bad escape", Described("  Caption = \"\\q\"\n"), "TFORM1, line 2: unknown escape \\q in a string"},
-        {"short hex", Described("  Caption = \"\\xC\"\n"), "TFORM1, line 2: \\x must be followed by two hex digits"},
+        {"wrong kind", Described("  Width = \"wide\"\n"),
+         "TFORM1, line 2: property Width needs an integer"},
+        {"out of range", Described("  Width = 0\n"),
+         "TFORM1, line 2: property Width is 0, outside 1..16384"},
+        {"overflow", Described("  Left = 99999999999\n"),
+         "TFORM1, line 2: the number is out of range"},
+        {"twice", Described("  Top = 1\n  Top = 2\n"),
+         "TFORM1, line 3: property Top is given twice"},
+        {"open string", Described("  Caption = \"abc\n"),
+         "TFORM1, line 2: the string is not closed"},
+        {"bad escape", Described("  Caption = \"\\q\"\n"),
+         "TFORM1, line 2: unknown escape \\q in a string"},
+        {"short hex", Described("  Caption = \"\\xC\"\n"),
+         "TFORM1, line 2: \\x must be followed by two hex digits"},
         {"raw byte", Described("  Caption = \"\xCB\"\n"),
          "TFORM1, line 2: byte 0xCB in a string: write bytes outside printable ASCII as \\xHH"},
         {"not cp1251", Described("  Caption = \"\\x98\"\n"),
@@ -102,16 +119,21 @@ TEST(FormDescription, FaultsNameTheLineAndTheProblem) {
          "TFORM1, line 2: unknown value fsWide for property Font.Style"},
         {"open set", Described("  Font.Style = [fsBold\n"),
          "TFORM1, line 2: expected ']' to close the set, found the end of the line"},
-        {"child", Described("  object Button1: TButton\n"), "TFORM1, line 2: child objects are not supported"},
-        {"after end", Described("") + "Left = 3\n", "TFORM1, line 3: text after 'end': a description holds one object"},
+        {"child", Described("  object Button1: TButton\n"),
+         "TFORM1, line 2: child objects are not supported"},
+        {"after end", Described("") + "Left = 3\n",
+         "TFORM1, line 3: text after 'end': a description holds one object"},
         {"trailing", Described("  Left = 3 4\n"), "TFORM1, line 2: unexpected '4' after the value"},
         {"no value", Described("  Left =\n"), "TFORM1, line 2: a value is missing"},
-        {"no equals", Described("  Left 3\n"), "TFORM1, line 2: expected '=' after the property name, found '3'"},
-        {"nul byte", Described(std::string("  Left = 1\0", 11) + "\n"), "TFORM1, line 2: unexpected byte 0x00 after the value"},
+        {"no equals", Described("  Left 3\n"),
+         "TFORM1, line 2: expected '=' after the property name, found '3'"},
+        {"nul byte", Described(std::string("  Left = 1\0", 11) + "\n"),
+         "TFORM1, line 2: unexpected byte 0x00 after the value"},
     };
     for (const BadCase& c : cases) {
         try {
-            CheckFormDescription(*TForm1::ClassType(), "TFORM1", ReadFormDescription("TFORM1", c.text));
+            CheckFormDescription(*TForm1::ClassType(), "TFORM1",
+                                 ReadFormDescription("TFORM1", c.text));
             ADD_FAILURE() << c.what << ": no exception";
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message, c.message) << c.what;
@@ -120,8 +142,9 @@ TEST(FormDescription, FaultsNameTheLineAndTheProblem) {
 }
 
 TEST(FormDescription, AcceptsCommentsBlankLinesAndCrLf) {
-    const std::string text = "# a form\r\n\r\nobject F: TForm1\r\n  Font.Style = [fsBold, fsItalic]\r\n"
-                             "  Left = -5\r\n  # inside\r\n  Caption = \"a\\\"b\\\\c\\xE0\"\r\nend\r\n\r\n";
+    const std::string text =
+        "# a form\r\n\r\nobject F: TForm1\r\n  Font.Style = [fsBold, fsItalic]\r\n"
+        "  Left = -5\r\n  # inside\r\n  Caption = \"a\\\"b\\\\c\\xE0\"\r\nend\r\n\r\n";
     const FormSettings s =
         CheckFormDescription(*TForm1::ClassType(), "T", ReadFormDescription("T", text));
     EXPECT_EQ(s.Font.Style, (1 << fsBold) | (1 << fsItalic));
@@ -144,11 +167,14 @@ TEST(Icon, MainIconIsAReadableImage) {
 // Scancodes are USB HID keyboard usages, a fixed published table.
 TEST(KeyMap, PhysicalKeysToVirtualKeyCodes) {
     const std::pair<int, WORD> cases[] = {
-        {0x04, 'A'},   {0x1D, 'Z'},   {0x1E, '1'},       {0x26, '9'},       {0x27, '0'},      {0x28, VK_RETURN},
-        {0x58, VK_RETURN}, {0x29, VK_ESCAPE}, {0x3A, VK_F1}, {0x3B, VK_F2}, {0x45, VK_F12}, {0x68, 124},
-        {0x73, VK_F24}, {0x2C, VK_SPACE}, {0xE1, VK_SHIFT}, {0xE5, VK_SHIFT}, {0xE0, VK_CONTROL},
-        {0xE2, VK_MENU}, {0x50, VK_LEFT}, {0x52, VK_UP}, {0x4F, VK_RIGHT}, {0x51, VK_DOWN},
-        {0x62, VK_NUMPAD0}, {0x61, 0x69}, {0x2A, VK_BACK}, {0x2B, VK_TAB}, {0x00, 0}, {0x82, 0}, {0x1FF, 0},
+        {0x04, 'A'},        {0x1D, 'Z'},       {0x1E, '1'},        {0x26, '9'},
+        {0x27, '0'},        {0x28, VK_RETURN}, {0x58, VK_RETURN},  {0x29, VK_ESCAPE},
+        {0x3A, VK_F1},      {0x3B, VK_F2},     {0x45, VK_F12},     {0x68, 124},
+        {0x73, VK_F24},     {0x2C, VK_SPACE},  {0xE1, VK_SHIFT},   {0xE5, VK_SHIFT},
+        {0xE0, VK_CONTROL}, {0xE2, VK_MENU},   {0x50, VK_LEFT},    {0x52, VK_UP},
+        {0x4F, VK_RIGHT},   {0x51, VK_DOWN},   {0x62, VK_NUMPAD0}, {0x61, 0x69},
+        {0x2A, VK_BACK},    {0x2B, VK_TAB},    {0x00, 0},          {0x82, 0},
+        {0x1FF, 0},
     };
     for (const auto& [scancode, key] : cases) {
         EXPECT_EQ(VirtualKeyOfScancode(scancode), key) << std::hex << scancode;

@@ -15,10 +15,13 @@ void ExpectVertices(const Tetraedr& t, const PointBits (&expected)[4]) {
     }
 }
 
-PointBits P(float x, float y, float z) { return BitsOf(Point3(x, y, z)); }
+PointBits P(float x, float y, float z) {
+    return BitsOf(Point3(x, y, z));
+}
 
 TEST(Tetraedr, ConstructorPlacesAOnZBOnXCOnY) {
-    ExpectVertices(Tetraedr(100, 100, 100), {P(0, 0, 100), P(0, 100, 0), P(100, 0, 0), P(100, 100, 100)});
+    ExpectVertices(Tetraedr(100, 100, 100),
+                   {P(0, 0, 100), P(0, 100, 0), P(100, 0, 0), P(100, 100, 100)});
     ExpectVertices(Tetraedr(1, 2, 3), {P(0, 0, 1), P(0, 3, 0), P(2, 0, 0), P(2, 3, 1)});
 }
 

@@ -16,7 +16,7 @@ std::optional<Tetraedr> figureAtMain;
 // The program never resets its figure; each test starts from the figure the program started
 // with, and puts it back.
 class Keys : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         MainForm();
         saved_ = *Tetra;
@@ -30,13 +30,13 @@ protected:
         return rec.calls;
     }
 
-private:
+  private:
     Tetraedr saved_{0, 0, 0};
 };
 
-const std::vector<std::string> kClearAndAxes = {"Repaint",         "MoveTo(200,200)", "LineTo(400,200)",
-                                                "MoveTo(200,200)", "LineTo(200,0)",   "MoveTo(200,200)",
-                                                "LineTo(100,300)"};
+const std::vector<std::string> kClearAndAxes = {
+    "Repaint",       "MoveTo(200,200)", "LineTo(400,200)", "MoveTo(200,200)",
+    "LineTo(200,0)", "MoveTo(200,200)", "LineTo(100,300)"};
 
 std::vector<std::string> ThenFigure(std::vector<std::string> figure) {
     std::vector<std::string> calls = kClearAndAxes;
@@ -44,9 +44,9 @@ std::vector<std::string> ThenFigure(std::vector<std::string> figure) {
     return calls;
 }
 
-const std::vector<std::string> kStartFigure = {"MoveTo(130,270)", "LineTo(200,100)", "LineTo(300,200)",
-                                               "LineTo(130,270)", "LineTo(230,170)", "LineTo(200,100)",
-                                               "MoveTo(300,200)", "LineTo(230,170)"};
+const std::vector<std::string> kStartFigure = {
+    "MoveTo(130,270)", "LineTo(200,100)", "LineTo(300,200)", "LineTo(130,270)",
+    "LineTo(230,170)", "LineTo(200,100)", "MoveTo(300,200)", "LineTo(230,170)"};
 
 TEST(Startup, FigureExistsBeforeMainAndIsTheStartingTetrahedron) {
     ASSERT_TRUE(figureAtMain.has_value());
@@ -68,7 +68,8 @@ TEST_F(Keys, EachKeyClearsDrawsAxesThenActs) {
 }
 
 TEST_F(Keys, KeysWithoutACommandDrawTheAxesAloneAndKeepTheFigure) {
-    for (WORD key : {WORD('A'), WORD(VK_SPACE), WORD(VK_F3), WORD(VK_SHIFT), WORD(0), WORD(0xFFFF)}) {
+    for (WORD key :
+         {WORD('A'), WORD(VK_SPACE), WORD(VK_F3), WORD(VK_SHIFT), WORD(0), WORD(0xFFFF)}) {
         EXPECT_EQ(Record(key), kClearAndAxes) << "key " << key;
     }
     EXPECT_EQ(Record(VK_RETURN), ThenFigure(kStartFigure));

@@ -37,24 +37,70 @@ struct GoldenCase {
 };
 
 TEST(LineTo, Goldens) {
+    // clang-format off
     const GoldenCase cases[] = {
-        {"shallow, down-right: halves round towards the end", 7, 4, {{{0, 0}, {6, 3}}},
-         {"#......", ".##....", "...##..", ".....#."}},
-        {"shallow, up-left", 7, 4, {{{6, 3}, {0, 0}}},
-         {".#.....", "..##...", "....##.", "......#"}},
-        {"steep, down-left", 4, 7, {{{3, 0}, {0, 6}}},
-         {"...#", "..#.", "..#.", ".#..", ".#..", "#...", "...."}},
-        {"steep, up-right", 4, 7, {{{0, 6}, {3, 0}}},
-         {"....", "...#", "..#.", "..#.", ".#..", ".#..", "#..."}},
-        {"end pixel not drawn", 6, 3, {{{1, 1}, {4, 1}}}, {"......", ".###..", "......"}},
-        {"a closed path has no gap", 6, 6, {{{1, 1}, {4, 1}, {4, 4}, {1, 4}, {1, 1}}},
-         {"......", ".####.", ".#..#.", ".#..#.", ".####.", "......"}},
-        {"diagonal", 4, 4, {{{0, 3}, {3, 0}}}, {"....", "..#.", ".#..", "#..."}},
-        {"zero length draws nothing", 3, 3, {{{1, 1}, {1, 1}}}, {"...", "...", "..."}},
-        {"enters left, leaves right", 5, 4, {{{-3, -1}, {7, 4}}}, {".....", "##...", "..##.", "....#"}},
-        {"enters bottom, leaves top", 5, 4, {{{2, 10}, {1, -10}}}, {".#...", "..#..", "..#..", "..#.."}},
-        {"wholly outside", 4, 3, {{{-5, -1}, {10, -1}}}, {"....", "....", "...."}},
+        {"shallow, down-right: halves round towards the end", 7, 4, {{{0, 0}, {6, 3}}}, {
+            "#......",
+            ".##....",
+            "...##..",
+            ".....#."}},
+        {"shallow, up-left", 7, 4, {{{6, 3}, {0, 0}}}, {
+            ".#.....",
+            "..##...",
+            "....##.",
+            "......#"}},
+        {"steep, down-left", 4, 7, {{{3, 0}, {0, 6}}}, {
+            "...#",
+            "..#.",
+            "..#.",
+            ".#..",
+            ".#..",
+            "#...",
+            "...."}},
+        {"steep, up-right", 4, 7, {{{0, 6}, {3, 0}}}, {
+            "....",
+            "...#",
+            "..#.",
+            "..#.",
+            ".#..",
+            ".#..",
+            "#..."}},
+        {"end pixel not drawn", 6, 3, {{{1, 1}, {4, 1}}}, {
+            "......",
+            ".###..",
+            "......"}},
+        {"a closed path has no gap", 6, 6, {{{1, 1}, {4, 1}, {4, 4}, {1, 4}, {1, 1}}}, {
+            "......",
+            ".####.",
+            ".#..#.",
+            ".#..#.",
+            ".####.",
+            "......"}},
+        {"diagonal", 4, 4, {{{0, 3}, {3, 0}}}, {
+            "....",
+            "..#.",
+            ".#..",
+            "#..."}},
+        {"zero length draws nothing", 3, 3, {{{1, 1}, {1, 1}}}, {
+            "...",
+            "...",
+            "..."}},
+        {"enters left, leaves right", 5, 4, {{{-3, -1}, {7, 4}}}, {
+            ".....",
+            "##...",
+            "..##.",
+            "....#"}},
+        {"enters bottom, leaves top", 5, 4, {{{2, 10}, {1, -10}}}, {
+            ".#...",
+            "..#..",
+            "..#..",
+            "..#.."}},
+        {"wholly outside", 4, 3, {{{-5, -1}, {10, -1}}}, {
+            "....",
+            "....",
+            "...."}},
     };
+    // clang-format on
     for (const GoldenCase& c : cases) {
         EXPECT_TRUE(GridIs(Draw(c.w, c.h, c.path), kBackground, c.grid)) << c.what;
     }
@@ -82,10 +128,12 @@ void ReferenceLine(PixelBuffer& b, int x0, int y0, int x1, int y1, std::uint32_t
         long x, y;
         if (xMajor) {
             x = x0 + (dx > 0 ? i : -i);
-            y = y0 + (dy >= 0 ? 1 : -1) * static_cast<long>(std::floor(double(i) * std::labs(dy) / double(n) + 0.5));
+            y = y0 + (dy >= 0 ? 1 : -1) *
+                         static_cast<long>(std::floor(double(i) * std::labs(dy) / double(n) + 0.5));
         } else {
             y = y0 + (dy > 0 ? i : -i);
-            x = x0 + (dx >= 0 ? 1 : -1) * static_cast<long>(std::floor(double(i) * std::labs(dx) / double(n) + 0.5));
+            x = x0 + (dx >= 0 ? 1 : -1) *
+                         static_cast<long>(std::floor(double(i) * std::labs(dx) / double(n) + 0.5));
         }
         if (x >= 0 && y >= 0 && x < b.width && y < b.height) {
             b.pixels[static_cast<std::size_t>(y * b.width + x)] = colour;
@@ -107,7 +155,8 @@ TEST(LineTo, ClippingNeverShiftsAPixel) {
         auto far = ranges[1];
         auto pick = [&](bool f) { return f ? far(random) : near(random); };
         const int mode = trial % 4;
-        const int x0 = pick(mode & 1), y0 = pick(mode & 1), x1 = pick(mode & 2), y1 = pick(mode & 2);
+        const int x0 = pick(mode & 1), y0 = pick(mode & 1), x1 = pick(mode & 2),
+                  y1 = pick(mode & 2);
         TCanvas canvas;
         canvas.Resize(kW, kH);
         canvas.Fill(clWhite);
@@ -130,9 +179,11 @@ TEST(LineTo, ExtremeEndsTouchOnlyTheirPixelsInside) {
     // Up and to the right from the corner: only the start pixel is inside.
     EXPECT_TRUE(GridIs(Draw(3, 3, {{{0, 0}, {kMax, kMin}}}), kBackground, {"#..", "...", "..."}));
     // The exact diagonal, 2^31 - 1 steps long.
-    EXPECT_TRUE(GridIs(Draw(4, 3, {{{0, 0}, {kMax, kMax}}}), kBackground, {"#...", ".#..", "..#."}));
+    EXPECT_TRUE(
+        GridIs(Draw(4, 3, {{{0, 0}, {kMax, kMax}}}), kBackground, {"#...", ".#..", "..#."}));
     // From far outside to far outside, crossing the buffer along a row.
-    EXPECT_TRUE(GridIs(Draw(4, 3, {{{kMin, 1}, {kMax, 1}}}), kBackground, {"....", "####", "...."}));
+    EXPECT_TRUE(
+        GridIs(Draw(4, 3, {{{kMin, 1}, {kMax, 1}}}), kBackground, {"....", "####", "...."}));
     // Steep, from the bottom far away to the top far away.
     EXPECT_TRUE(GridIs(Draw(3, 3, {{{1, kMax}, {1, kMin}}}), kBackground, {".#.", ".#.", ".#."}));
 }
@@ -158,7 +209,8 @@ TEST(Fill, LeavesNoTraceOfWhatWasDrawn) {
             canvas.Fill(colour);
             const std::uint32_t pixel = ColorToPixel(colour);
             const auto& p = canvas.Pixels().pixels;
-            EXPECT_EQ(std::count(p.begin(), p.end(), pixel), static_cast<long>(p.size())) << lines << " lines";
+            EXPECT_EQ(std::count(p.begin(), p.end(), pixel), static_cast<long>(p.size()))
+                << lines << " lines";
             canvas.MoveTo(0, 0);
             canvas.LineTo(63, 47);
         }

@@ -14,4 +14,6 @@ inline TForm1* MainForm() {
     return Form1;
 }
 
-inline void Press(WORD key, TShiftState shift = {}) { MainForm()->KeyDown(key, shift); }
+inline void Press(WORD key, TShiftState shift = {}) {
+    MainForm()->KeyDown(key, shift);
+}

@@ -34,5 +34,7 @@ inline ::testing::AssertionResult GridIs(const PixelBuffer& b, std::uint32_t bac
     if (actual == expected) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "expected:\n" << Joined(expected) << "actual:\n" << Joined(actual);
+    return ::testing::AssertionFailure() << "expected:\n"
+                                         << Joined(expected) << "actual:\n"
+                                         << Joined(actual);
 }

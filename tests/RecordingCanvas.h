@@ -7,7 +7,7 @@
 #include "platform/Graphics.h"
 
 class RecordingCanvas : public CanvasObserver {
-public:
+  public:
     explicit RecordingCanvas(TCanvas* canvas) : canvas_(canvas) { canvas_->SetObserver(this); }
     ~RecordingCanvas() override { canvas_->SetObserver(nullptr); }
 
@@ -17,7 +17,7 @@ public:
 
     std::vector<std::string> calls;
 
-private:
+  private:
     static std::string Call(const char* name, int x, int y) {
         return std::string(name) + "(" + std::to_string(x) + "," + std::to_string(y) + ")";
     }

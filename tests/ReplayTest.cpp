@@ -34,13 +34,14 @@ std::string Quote(const std::string& s) {
 }
 
 // Runs the tool through the shell, so a test can set limits or redirect first.
-Result Replay(const std::string& args, const std::string& before = "", const std::string& stdoutTo = "") {
+Result Replay(const std::string& args, const std::string& before = "",
+              const std::string& stdoutTo = "") {
     const fs::path dir = fs::temp_directory_path() / ("replay-test-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const std::string out = (dir / "out").string();
     const std::string err = (dir / "err").string();
-    const std::string command = before + " exec " + Quote(TETRA_REPLAY) + " " + args + " >" + (stdoutTo.empty() ? Quote(out) : stdoutTo) + " 2>" +
-                                Quote(err);
+    const std::string command = before + " exec " + Quote(TETRA_REPLAY) + " " + args + " >" +
+                                (stdoutTo.empty() ? Quote(out) : stdoutTo) + " 2>" + Quote(err);
     const int raw = std::system(("sh -c " + Quote(command)).c_str());
     Result r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -54,10 +55,11 @@ Result Replay(const std::string& args, const std::string& before = "", const std
 }
 
 class TempDir : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("replay-files-" + std::to_string(getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+               ("replay-files-" + std::to_string(getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -82,13 +84,15 @@ TEST(ReplayJson, MatchesTheFiguresOfKnownSequences) {
         std::string lastLine;
     };
     const Case cases[] = {
-        {"f1", R"({"step":1,"key":"F1","code":112,"vertices":[[0,-5.552698,99.84572],[0,99.84572,5.552698],)"
-               R"([100,0,0],[100,94.29302,105.398415]],"points":[[130,275],[197,103],[300,200],[226,179]]})"},
+        {"f1",
+         R"({"step":1,"key":"F1","code":112,"vertices":[[0,-5.552698,99.84572],[0,99.84572,5.552698],)"
+         R"([100,0,0],[100,94.29302,105.398415]],"points":[[130,275],[197,103],[300,200],[226,179]]})"},
         {"f1*113", R"({"step":113,"key":"F1","code":112,"vertices":[[0,0.54075557,99.998604],)"
                    R"([0,99.998604,-0.54075557],[100,0,0],[100,100.53935,99.45789]],)"
                    R"("points":[[130,269],[200,100],[300,200],[230,169]]})"},
-        {"f2 F2", R"({"step":2,"key":"F2","code":113,"vertices":[[0,0,100],[0,100,0],[100,0,0],[100,100,100]],)"
-                  R"("points":[[130,270],[200,100],[300,200],[230,170]]})"},
+        {"f2 F2",
+         R"({"step":2,"key":"F2","code":113,"vertices":[[0,0,100],[0,100,0],[100,0,0],[100,100,100]],)"
+         R"("points":[[130,270],[200,100],[300,200],[230,170]]})"},
         {"shift+f1 esc", R"({"step":2,"key":"Esc","code":27,"vertices":[[0,-5.552698,99.84572],)"
                          R"([0,99.84572,5.552698],[100,0,0],[100,94.29302,105.398415]],)"
                          R"("points":[[130,275],[197,103],[300,200],[226,179]]})"},
@@ -114,7 +118,8 @@ TEST(ReplayJson, OneLinePerKeyAndNothingElse) {
     std::istringstream lines(r.out);
     std::string line;
     int n = 0;
-    const std::regex shape(R"(\{"step":(\d+),"key":"[^"]+","code":\d+,"vertices":\[(\[[^\]]+\],?){4}\],"points":\[(\[-?\d+,-?\d+\],?){4}\]\})");
+    const std::regex shape(
+        R"(\{"step":(\d+),"key":"[^"]+","code":\d+,"vertices":\[(\[[^\]]+\],?){4}\],"points":\[(\[-?\d+,-?\d+\],?){4}\]\})");
     while (std::getline(lines, line)) {
         ++n;
         std::smatch m;
@@ -167,20 +172,26 @@ TEST_F(TempDir, PngIsTheClientAreaPixelForPixel) {
 }
 
 TEST_F(TempDir, SvgHoldsTheStrokesSinceTheLastClear) {
-    const Result r = Replay("--svg " + Quote(Path("a.svg")) + " --png " + Quote(Path("a.png")) + " enter f1");
+    const Result r =
+        Replay("--svg " + Quote(Path("a.svg")) + " --png " + Quote(Path("a.png")) + " enter f1");
     ASSERT_EQ(r.status, 0) << r.err;
     std::ifstream in(Path("a.svg"));
     std::stringstream s;
     s << in.rdbuf();
     const std::string svg = s.str();
-    EXPECT_NE(svg.find(R"(<svg xmlns="http://www.w3.org/2000/svg" width="739" height="480")"), std::string::npos);
-    EXPECT_NE(svg.find(R"(<rect x="0" y="0" width="739" height="480" fill="#f0f0f0"/>)"), std::string::npos);
+    EXPECT_NE(svg.find(R"(<svg xmlns="http://www.w3.org/2000/svg" width="739" height="480")"),
+              std::string::npos);
+    EXPECT_NE(svg.find(R"(<rect x="0" y="0" width="739" height="480" fill="#f0f0f0"/>)"),
+              std::string::npos);
     EXPECT_NE(svg.find(R"(shape-rendering="crispEdges")"), std::string::npos);
     // Each line is one LineTo from the pen position before it.
-    const std::regex line(R"re(<line x1="(-?\d+)" y1="(-?\d+)" x2="(-?\d+)" y2="(-?\d+)" stroke="#000000"/>)re");
+    const std::regex line(
+        R"re(<line x1="(-?\d+)" y1="(-?\d+)" x2="(-?\d+)" y2="(-?\d+)" stroke="#000000"/>)re");
     std::vector<std::string> strokes;
-    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), line); it != std::sregex_iterator(); ++it) {
-        strokes.push_back((*it)[1].str() + "," + (*it)[2].str() + "-" + (*it)[3].str() + "," + (*it)[4].str());
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), line); it != std::sregex_iterator();
+         ++it) {
+        strokes.push_back((*it)[1].str() + "," + (*it)[2].str() + "-" + (*it)[3].str() + "," +
+                          (*it)[4].str());
     }
     Press(VK_RETURN);
     RecordingCanvas rec(Form1->Canvas);
@@ -200,9 +211,8 @@ TEST_F(TempDir, SvgHoldsTheStrokesSinceTheLastClear) {
 
 TEST_F(TempDir, UsageErrorsExitWithTwo) {
     const char* const bad[] = {
-        "",           "nosuchkey",    "f1*0",        "f1*1000001", "f1*",   "f1*x",        "255",
-        "00",         "f25",          "esc enter",   "esc*2",      "--nope enter", "--png",      "shift+",
-        "f1 --png",
+        "",    "nosuchkey", "f1*0",  "f1*1000001",   "f1*",   "f1*x",   "255",      "00",
+        "f25", "esc enter", "esc*2", "--nope enter", "--png", "shift+", "f1 --png",
     };
     for (const char* args : bad) {
         const Result r = Replay(args);
@@ -224,10 +234,12 @@ TEST_F(TempDir, FileErrorsExitWithOneAndLeaveNoPartialFile) {
     };
     const Case cases[] = {
         {"missing folder", "--png " + Quote(Path("no/such/dir/a.png")) + " enter", ""},
-        {"a file where a folder should be", "--svg " + Quote(Path("old.png") + "/a.svg") + " enter", ""},
+        {"a file where a folder should be", "--svg " + Quote(Path("old.png") + "/a.svg") + " enter",
+         ""},
         // A file size limit stands in for a full disk: the write fails part way.
         {"disk full", "--png " + Quote(Path("old.png")) + " enter", "trap '' XFSZ; ulimit -f 1;"},
-        {"disk full, svg", "--svg " + Quote(Path("b.svg")) + " enter f1", "trap '' XFSZ; ulimit -f 1;"},
+        {"disk full, svg", "--svg " + Quote(Path("b.svg")) + " enter f1",
+         "trap '' XFSZ; ulimit -f 1;"},
     };
     for (const Case& c : cases) {
         const Result r = Replay(c.args, c.before);
@@ -253,7 +265,8 @@ TEST_F(TempDir, FileErrorsExitWithOneAndLeaveNoPartialFile) {
 TEST(ReplayOptions, HelpAndVersion) {
     const Result help = Replay("--help");
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage: tetra-replay [--png FILE] [--svg FILE] [--json] KEY...\n", 0), 0u);
+    EXPECT_EQ(help.out.rfind("Usage: tetra-replay [--png FILE] [--svg FILE] [--json] KEY...\n", 0),
+              0u);
     const Result version = Replay("--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("tetra-replay ", 0), 0u);
@@ -268,21 +281,36 @@ TEST(KeyNames, ParseToCodesAndShiftStates) {
         const char* name;
     };
     const Case cases[] = {
-        {"enter", 13, false, false, 1, "Enter"},     {"ESC", 27, false, false, 1, "Esc"},
-        {"F1", 112, false, false, 1, "F1"},          {"f24", 135, false, false, 1, "F24"},
-        {"a", 65, false, false, 1, "A"},             {"Z", 90, false, false, 1, "Z"},
-        {"0", 48, false, false, 1, "0"},             {"9", 57, false, false, 1, "9"},
-        {"space", 32, false, false, 1, "Space"},     {"tab", 9, false, false, 1, "Tab"},
-        {"backspace", 8, false, false, 1, "Backspace"}, {"shift", 16, false, false, 1, "Shift"},
-        {"ctrl", 17, false, false, 1, "Ctrl"},       {"alt", 18, false, false, 1, "Alt"},
-        {"left", 37, false, false, 1, "Left"},       {"up", 38, false, false, 1, "Up"},
-        {"right", 39, false, false, 1, "Right"},     {"down", 40, false, false, 1, "Down"},
-        {"pageup", 33, false, false, 1, "PageUp"},   {"pagedown", 34, false, false, 1, "PageDown"},
-        {"home", 36, false, false, 1, "Home"},       {"end", 35, false, false, 1, "End"},
-        {"insert", 45, false, false, 1, "Insert"},   {"delete", 46, false, false, 1, "Delete"},
-        {"10", 10, false, false, 1, "Key 10"},       {"254", 254, false, false, 1, "Key 254"},
-        {"113", 113, false, false, 1, "F2"},         {"Shift+F1*3", 112, true, false, 3, "Shift+F1"},
-        {"ctrl+enter", 13, false, true, 1, "Ctrl+Enter"}, {"f1*1000000", 112, false, false, 1000000, "F1"},
+        {"enter", 13, false, false, 1, "Enter"},
+        {"ESC", 27, false, false, 1, "Esc"},
+        {"F1", 112, false, false, 1, "F1"},
+        {"f24", 135, false, false, 1, "F24"},
+        {"a", 65, false, false, 1, "A"},
+        {"Z", 90, false, false, 1, "Z"},
+        {"0", 48, false, false, 1, "0"},
+        {"9", 57, false, false, 1, "9"},
+        {"space", 32, false, false, 1, "Space"},
+        {"tab", 9, false, false, 1, "Tab"},
+        {"backspace", 8, false, false, 1, "Backspace"},
+        {"shift", 16, false, false, 1, "Shift"},
+        {"ctrl", 17, false, false, 1, "Ctrl"},
+        {"alt", 18, false, false, 1, "Alt"},
+        {"left", 37, false, false, 1, "Left"},
+        {"up", 38, false, false, 1, "Up"},
+        {"right", 39, false, false, 1, "Right"},
+        {"down", 40, false, false, 1, "Down"},
+        {"pageup", 33, false, false, 1, "PageUp"},
+        {"pagedown", 34, false, false, 1, "PageDown"},
+        {"home", 36, false, false, 1, "Home"},
+        {"end", 35, false, false, 1, "End"},
+        {"insert", 45, false, false, 1, "Insert"},
+        {"delete", 46, false, false, 1, "Delete"},
+        {"10", 10, false, false, 1, "Key 10"},
+        {"254", 254, false, false, 1, "Key 254"},
+        {"113", 113, false, false, 1, "F2"},
+        {"Shift+F1*3", 112, true, false, 3, "Shift+F1"},
+        {"ctrl+enter", 13, false, true, 1, "Ctrl+Enter"},
+        {"f1*1000000", 112, false, false, 1000000, "F1"},
         {"ctrl+shift+a", 65, true, true, 1, "Ctrl+Shift+A"},
     };
     for (const Case& c : cases) {

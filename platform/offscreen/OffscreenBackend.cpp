@@ -5,7 +5,7 @@
 namespace {
 
 class OffscreenBackend final : public WindowBackend {
-public:
+  public:
     // No frame: the client area has the window's outer size.
     ClientSize Open(const WindowSpec& spec) override { return {spec.width, spec.height}; }
     void Present(const PixelBuffer&) override {}
@@ -15,6 +15,8 @@ public:
 
 }  // namespace
 
-std::unique_ptr<WindowBackend> CreateWindowBackend() { return std::make_unique<OffscreenBackend>(); }
+std::unique_ptr<WindowBackend> CreateWindowBackend() {
+    return std::make_unique<OffscreenBackend>();
+}
 
 void ShowErrorBox(const std::string&, const std::string&) {}

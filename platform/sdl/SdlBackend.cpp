@@ -15,15 +15,16 @@ namespace {
 
 // SDL turns the title into the X server's encoding through the C library's locale.
 void UseUtf8Ctype() {
-    if (std::setlocale(LC_CTYPE, "") != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) {
+    if (std::setlocale(LC_CTYPE, "") != nullptr &&
+        std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) {
         return;
     }
     std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 bool IsRealDisplay(const char* driver) {
-    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0 &&
-           std::strcmp(driver, "evdev") != 0;
+    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 &&
+           std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "evdev") != 0;
 }
 
 std::string NoDisplayMessage(const std::string& detail) {
@@ -40,7 +41,7 @@ TShiftState ShiftOf(Uint16 mod) {
 }
 
 class SdlBackend final : public WindowBackend {
-public:
+  public:
     ~SdlBackend() override { Close(); }
 
     ClientSize Open(const WindowSpec& spec) override;
@@ -48,7 +49,7 @@ public:
     bool WaitEvent(WindowEvent& event) override;
     void Close() override;
 
-private:
+  private:
     void FitOuterSize();
 
     WindowSpec spec_;
@@ -81,8 +82,8 @@ ClientSize SdlBackend::Open(const WindowSpec& spec) {
     }
     if (spec.icon != nullptr && spec.icon->width > 0) {
         SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<std::uint32_t*>(spec.icon->pixels.data()), spec.icon->width, spec.icon->height, 32,
-            spec.icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
+            const_cast<std::uint32_t*>(spec.icon->pixels.data()), spec.icon->width,
+            spec.icon->height, 32, spec.icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
         if (icon != nullptr) {
             SDL_SetWindowIcon(window_, icon);
             SDL_FreeSurface(icon);
@@ -197,7 +198,9 @@ void SdlBackend::Close() {
 
 }  // namespace
 
-std::unique_ptr<WindowBackend> CreateWindowBackend() { return std::make_unique<SdlBackend>(); }
+std::unique_ptr<WindowBackend> CreateWindowBackend() {
+    return std::make_unique<SdlBackend>();
+}
 
 void ShowErrorBox(const std::string& title, const std::string& message) {
     // Only where a real display answers; with none, stderr has said it all.

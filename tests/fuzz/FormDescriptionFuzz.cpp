@@ -12,7 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
-        const FormSettings s = CheckFormDescription(*TForm1::ClassType(), "FUZZ", ReadFormDescription("FUZZ", text));
+        const FormSettings s =
+            CheckFormDescription(*TForm1::ClassType(), "FUZZ", ReadFormDescription("FUZZ", text));
         if (s.Width < 1 || s.Height < 1) {
             __builtin_trap();  // the checker lets no empty window through
         }

@@ -42,8 +42,8 @@ std::optional<PixelBuffer> Grab(Display* d, Window w) {
     if (XGetWindowAttributes(d, w, &a) == 0 || a.map_state != IsViewable) {
         return std::nullopt;
     }
-    XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
-                              AllPlanes, ZPixmap);
+    XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width),
+                              static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
     if (image == nullptr) {
         return std::nullopt;
     }
@@ -60,8 +60,8 @@ std::optional<PixelBuffer> Grab(Display* d, Window w) {
 
 long Differences(const PixelBuffer& a, const PixelBuffer& b, std::string& first) {
     if (a.width != b.width || a.height != b.height) {
-        first = "size " + std::to_string(a.width) + "x" + std::to_string(a.height) + " instead of " +
-                std::to_string(b.width) + "x" + std::to_string(b.height);
+        first = "size " + std::to_string(a.width) + "x" + std::to_string(a.height) +
+                " instead of " + std::to_string(b.width) + "x" + std::to_string(b.height);
         return -1;
     }
     long n = 0;
@@ -69,8 +69,8 @@ long Differences(const PixelBuffer& a, const PixelBuffer& b, std::string& first)
         for (int x = 0; x < a.width; ++x) {
             if (a.At(x, y) != b.At(x, y) && n++ == 0) {
                 char text[96];
-                std::snprintf(text, sizeof text, "first at (%d,%d): %06x instead of %06x", x, y, a.At(x, y),
-                              b.At(x, y));
+                std::snprintf(text, sizeof text, "first at (%d,%d): %06x instead of %06x", x, y,
+                              a.At(x, y), b.At(x, y));
                 first = text;
             }
         }
@@ -98,7 +98,8 @@ int WaitFor(Display* d, Window w, const PixelBuffer& expected, int ms, const cha
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::fprintf(stderr, "xprobe: the window does not show %s: %ld pixels differ, %s\n", what, n, first.c_str());
+    std::fprintf(stderr, "xprobe: the window does not show %s: %ld pixels differ, %s\n", what, n,
+                 first.c_str());
     return 1;
 }
 
@@ -116,7 +117,8 @@ int MapTime(char** argv) {
     do {
         XNextEvent(d, &e);
     } while (e.type != MapNotify);
-    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
+    const auto us =
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
     std::printf("%lld\n", static_cast<long long>(us));
     kill(child, SIGTERM);
     int status = 0;
@@ -125,24 +127,15 @@ int MapTime(char** argv) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const std::string cmd = argc > 1 ? argv[1] : "";
-    if (cmd == "map-time" && argc > 2) {
-        return MapTime(argv + 2);
-    }
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: see the head of xprobe.cpp\n");
-        return 2;
-    }
-    Display* d = Open();
+int Probe(Display* d, int argc, char** argv) {
+    const std::string cmd = argv[1];
     const Window w = std::strtoul(argv[2], nullptr, 0);
     if (cmd == "wait-fill" && argc == 5) {
         const auto want = Grab(d, w);
         PixelBuffer expected;
         expected.Resize(want ? want->width : 1, want ? want->height : 1);
-        std::fill(expected.pixels.begin(), expected.pixels.end(), std::strtoul(argv[3], nullptr, 16));
+        std::fill(expected.pixels.begin(), expected.pixels.end(),
+                  std::strtoul(argv[3], nullptr, 16));
         return WaitFor(d, w, expected, std::atoi(argv[4]), "an empty client area");
     }
     if (cmd == "compare" && argc == 5) {
@@ -175,4 +168,21 @@ int main(int argc, char** argv) {
     }
     std::fprintf(stderr, "xprobe: unknown command %s\n", cmd.c_str());
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string cmd = argc > 1 ? argv[1] : "";
+    if (cmd == "map-time" && argc > 2) {
+        return MapTime(argv + 2);
+    }
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: see the head of xprobe.cpp\n");
+        return 2;
+    }
+    Display* d = Open();
+    const int code = Probe(d, argc, argv);
+    XCloseDisplay(d);
+    return code;
 }

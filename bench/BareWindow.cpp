@@ -1,0 +1,23 @@
+// The start-up yardstick: a bare SDL2 program that opens a window of the main form's size
+// on the same software surface path, and waits to be ended.
+#include <SDL.h>
+
+int main(int, char**) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        return 1;
+    }
+    SDL_Window* window = SDL_CreateWindow("bare", 192, 121, 739, 480, SDL_WINDOW_RESIZABLE);
+    if (window == nullptr) {
+        return 1;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 240, 240, 240));
+    SDL_UpdateWindowSurface(window);
+    SDL_Event e;
+    while (SDL_WaitEvent(&e) != 0 && e.type != SDL_QUIT) {
+    }
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}

@@ -11,7 +11,9 @@ xvfb_pid=
 
 cleanup() {
     [[ -n ${app_pid:-} ]] && kill "$app_pid" 2>/dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+    [[ -n ${wm_pid:-} ]] && kill "$wm_pid" 2>/dev/null
+    # shellcheck disable=SC2086
+    [[ -n $xvfb_pid ]] && kill $xvfb_pid 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
 }
@@ -29,19 +31,23 @@ check() {  # check NAME COMMAND...
     fi
 }
 
-# A free display, reported by the server itself.
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.05
-done
-if [[ ! -s $work/display ]]; then
-    echo "FAILED: Xvfb did not start"; cat "$work/xvfb.log"; echo "0 passed, 1 failed"; exit 1
+start_server() {  # a new Xvfb on a free display, reported by the server itself; sets DISPLAY
+    rm -f "$work/display"
+    exec 3> "$work/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    xvfb_pid="$xvfb_pid $!"
+    exec 3>&-
+    for _ in $(seq 100); do
+        [[ -s $work/display ]] && break
+        sleep 0.05
+    done
+    [[ -s $work/display ]] || { cat "$work/xvfb.log"; return 1; }
+    export DISPLAY=":$(head -1 "$work/display")"
+}
+
+if ! start_server; then
+    echo "FAILED: Xvfb did not start"; echo "0 passed, 1 failed"; exit 1
 fi
-export DISPLAY=":$(head -1 "$work/display")"
 unset WAYLAND_DISPLAY
 
 start_app() {  # start_app [ARG...]: sets app_pid and win, once the window is up and cleared
@@ -132,6 +138,40 @@ if check "window appears with command-line arguments" start_app --some -args; th
 fi
 
 check "no display ends with 1 and a message on stderr" no_display_is_an_error
+
+frame_fits() {  # with a window manager: the frame has the outer size, the client area the rest
+    local frame=$win parent extents l r t b
+    while parent=$(xwininfo -children -id "$frame" | awk '/Parent window id/ {print $4}') &&
+        [[ -n $parent && $(xwininfo -id "$parent") != *"(the root window)"* ]]; do
+        frame=$parent
+    done
+    extents=$(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    read -r l r t b <<<"$extents"
+    [[ -n $b ]] || { echo "  no frame extents"; return 1; }
+    local fg cg
+    fg=$(xwininfo -id "$frame" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
+    cg=$(xwininfo -id "$win" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w, h}')
+    [[ $fg == "192 121 739 480" && $cg == "$((739 - l - r)) $((480 - t - b))" ]] ||
+        { echo "  frame $fg, client $cg, extents $extents"; return 1; }
+}
+
+# A real window manager, which reports its frame.
+if start_server; then
+    openbox >"$work/wm.log" 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.05
+    done
+    if check "window appears under a window manager" start_app; then
+        for _ in $(seq 50); do frame_fits >/dev/null && break; sleep 0.05; done
+        check "frame at (192,121) with the outer size 739x480, client area the rest" frame_fits
+        check "client area empty after the frame is fitted" "$xprobe" wait-fill "$win" f0f0f0 5000
+        xdotool key Escape
+        check "Esc ends it with 0 under a window manager" wait_exit 0
+    fi
+fi
 
 echo "$passed passed, $failed failed"
 [[ $failed == 0 ]]

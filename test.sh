@@ -10,14 +10,15 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-packages.sh cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev \
-    xvfb xauth xdotool x11-utils openbox libx11-dev clang libclang-rt-dev clang-format
+    xvfb xdotool x11-utils openbox libx11-dev clang libclang-rt-dev clang-format
 
 jobs=$(nproc)
 werror=OFF
 if [[ ${CI:-} == true ]]; then
     werror=ON
     echo "== formatting"
-    git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+    find app bench drawing geometry platform replay tests tools -name '*.cpp' -o -name '*.h' |
+        xargs clang-format --dry-run --Werror
 fi
 
 echo "== build and test"

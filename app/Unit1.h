@@ -5,10 +5,10 @@
 #include "platform/Forms.h"
 
 class TForm1 : public TForm {
-  public:  // published: bound by name from the form's description
+  public:
+    // Published: the form's description binds OnKeyDown to it by name.
     void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
 
-  public:
     explicit TForm1(TComponent* Owner);
 
     static const TMetaClass* ClassType();

@@ -1,7 +1,7 @@
 // Row vector times matrix, with the exact rounding the model relies on.
 #include "geometry/Matrix3.h"
 
-Matrix3::Matrix3(const float values[3][3]) {
+Matrix3::Matrix3(const float values[3][3]) : m{} {
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c) {
             m[r][c] = values[r][c];

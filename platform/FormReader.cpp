@@ -83,9 +83,15 @@ class LineReader {
     std::int32_t Integer();
     std::string String();
     static int HexDigit(char c) {
-        if (IsDigit(c)) return c - '0';
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (IsDigit(c)) {
+            return c - '0';
+        }
+        if (c >= 'A' && c <= 'F') {
+            return c - 'A' + 10;
+        }
+        if (c >= 'a' && c <= 'f') {
+            return c - 'a' + 10;
+        }
         return -1;
     }
 

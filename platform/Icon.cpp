@@ -41,7 +41,8 @@ PixelBuffer ReadIcon(std::span<const unsigned char> bytes) {
             if (it == palette.end()) {
                 return icon;
             }
-            out.pixels[static_cast<std::size_t>(y * w + x)] = it->second;
+            out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                       static_cast<std::size_t>(x)] = it->second;
         }
     }
     return out;

@@ -5,7 +5,8 @@
 
 namespace {
 
-__extension__ typedef __int128 Wide;  // products of two 33-bit values
+// Products of two 33-bit values; only the typedef form takes __extension__.
+__extension__ typedef __int128 Wide;  // NOLINT(modernize-use-using)
 
 template <class T>
 T FloorDiv(T n, T d) {  // d > 0

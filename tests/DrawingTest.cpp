@@ -18,7 +18,7 @@ const float kInf = std::numeric_limits<float>::infinity();
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 struct ProjectionCase {
-    const char* what;
+    const char* what = "";
     Point3 p;
     ScreenPoint expected;
 };

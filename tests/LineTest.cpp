@@ -125,18 +125,16 @@ void ReferenceLine(PixelBuffer& b, int x0, int y0, int x1, int y1, std::uint32_t
     const long n = std::max(std::labs(dx), std::labs(dy));
     for (long i = 0; i < n; ++i) {
         const bool xMajor = std::labs(dx) >= std::labs(dy);
-        long x, y;
-        if (xMajor) {
-            x = x0 + (dx > 0 ? i : -i);
-            y = y0 + (dy >= 0 ? 1 : -1) *
-                         static_cast<long>(std::floor(double(i) * std::labs(dy) / double(n) + 0.5));
-        } else {
-            y = y0 + (dy > 0 ? i : -i);
-            x = x0 + (dx >= 0 ? 1 : -1) *
-                         static_cast<long>(std::floor(double(i) * std::labs(dx) / double(n) + 0.5));
-        }
+        // i * minor / n is exact or far from a half, so double division rounds it right.
+        const auto rounded = [&](long minor) {
+            return static_cast<long>(std::floor(
+                static_cast<double>(i * std::labs(minor)) / static_cast<double>(n) + 0.5));
+        };
+        const long x = xMajor ? x0 + (dx > 0 ? i : -i) : x0 + (dx >= 0 ? 1 : -1) * rounded(dx);
+        const long y = xMajor ? y0 + (dy >= 0 ? 1 : -1) * rounded(dy) : y0 + (dy > 0 ? i : -i);
         if (x >= 0 && y >= 0 && x < b.width && y < b.height) {
-            b.pixels[static_cast<std::size_t>(y * b.width + x)] = colour;
+            b.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(b.width) +
+                     static_cast<std::size_t>(x)] = colour;
         }
     }
 }

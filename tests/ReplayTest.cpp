@@ -201,7 +201,8 @@ TEST_F(TempDir, SvgHoldsTheStrokesSinceTheLastClear) {
     for (const std::string& call : rec.calls) {
         const std::string at = call.substr(call.find('(') + 1, call.size() - call.find('(') - 2);
         if (call.rfind("LineTo", 0) == 0) {
-            expected.push_back(pen + "-" + at);
+            expected.push_back(pen);
+            expected.back() += "-" + at;
         }
         pen = at;
     }

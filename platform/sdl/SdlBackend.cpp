@@ -34,9 +34,15 @@ std::string NoDisplayMessage(const std::string& detail) {
 
 TShiftState ShiftOf(Uint16 mod) {
     TShiftState s;
-    if ((mod & KMOD_SHIFT) != 0) s << ssShift;
-    if ((mod & KMOD_CTRL) != 0) s << ssCtrl;
-    if ((mod & KMOD_ALT) != 0) s << ssAlt;
+    if ((mod & KMOD_SHIFT) != 0) {
+        s << ssShift;
+    }
+    if ((mod & KMOD_CTRL) != 0) {
+        s << ssCtrl;
+    }
+    if ((mod & KMOD_ALT) != 0) {
+        s << ssAlt;
+    }
     return s;
 }
 

@@ -254,7 +254,8 @@ FormDescription ReadFormDescription(std::string_view resourceName, std::string_v
         p.line = number;
         while (r.Peek('.')) {
             r.Expect('.', "'.'");
-            p.name += "." + r.Identifier("a property name after '.'");
+            p.name += '.';
+            p.name += r.Identifier("a property name after '.'");
         }
         r.Expect('=', "'=' after the property name");
         p.value = r.Value();

@@ -13,6 +13,9 @@
 
 namespace {
 
+// Set once a window has found that there is no display, so an error box is not tried again.
+bool noDisplay = false;
+
 // SDL turns the title into the X server's encoding through the C library's locale.
 void UseUtf8Ctype() {
     if (std::setlocale(LC_CTYPE, "") != nullptr &&
@@ -70,10 +73,12 @@ ClientSize SdlBackend::Open(const WindowSpec& spec) {
     // The software surface is much faster under X than the default OpenGL path.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        noDisplay = true;
         throw Exception(NoDisplayMessage(SDL_GetError()));
     }
     initialised_ = true;
     if (!IsRealDisplay(SDL_GetCurrentVideoDriver())) {
+        noDisplay = true;
         Close();
         throw Exception(NoDisplayMessage("DISPLAY and WAYLAND_DISPLAY reach no display server"));
     }
@@ -210,7 +215,7 @@ std::unique_ptr<WindowBackend> CreateWindowBackend() {
 
 void ShowErrorBox(const std::string& title, const std::string& message) {
     // Only where a real display answers; with none, stderr has said it all.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (noDisplay || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return;
     }
     if (IsRealDisplay(SDL_GetCurrentVideoDriver())) {

@@ -67,14 +67,18 @@ std::string KeyName(WORD code) {
         return std::string(1, static_cast<char>(code));
     }
     if (code >= VK_F1 && code <= VK_F24) {
-        return "F" + std::to_string(code - VK_F1 + 1);
+        std::string name = "F";  // appended, not "F" + ...: GCC 12 warns falsely on that at -O3
+        name += std::to_string(code - VK_F1 + 1);
+        return name;
     }
     for (const Named& k : kNames) {
         if (k.code == code) {
             return k.name;
         }
     }
-    return "Key " + std::to_string(code);
+    std::string name = "Key ";
+    name += std::to_string(code);
+    return name;
 }
 
 KeyStep ParseKey(const std::string& text) {

@@ -106,6 +106,31 @@ TEST(LineTo, Goldens) {
     }
 }
 
+// One line into each octant from the centre, ends two steps apart on the minor axis.
+TEST(LineTo, EightOctants) {
+    TCanvas canvas;
+    canvas.Resize(9, 9);
+    canvas.Fill(clWhite);
+    const std::pair<int, int> ends[] = {{8, 2}, {8, 6}, {0, 2}, {0, 6},
+                                        {6, 0}, {2, 0}, {6, 8}, {2, 8}};
+    for (const auto& [x, y] : ends) {
+        canvas.MoveTo(4, 4);
+        canvas.LineTo(x, y);
+    }
+    // clang-format off
+    EXPECT_TRUE(GridIs(canvas.Pixels(), kBackground, {
+        ".........",
+        "..#...#..",
+        ".#.#.#.#.",
+        "..##.##..",
+        "....#....",
+        "..##.##..",
+        ".#.#.#.#.",
+        "..#...#..",
+        "........."}));
+    // clang-format on
+}
+
 TEST(LineTo, MovesThePen) {
     TCanvas canvas;
     canvas.Resize(4, 4);

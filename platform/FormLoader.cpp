@@ -145,16 +145,7 @@ FormSettings CheckFormDescription(const TMetaClass& metaClass, std::string_view 
 }
 
 void ApplyFormSettings(TCustomForm& form, const FormSettings& s) {
-    form.Left = s.Left;
-    form.Top = s.Top;
-    form.Width = s.Width;
-    form.Height = s.Height;
-    form.Caption = s.Caption;
-    form.Color = s.Color;
-    form.Font = s.Font;
-    form.OldCreateOrder = s.OldCreateOrder;
-    form.PixelsPerInch = s.PixelsPerInch;
-    form.TextHeight = s.TextHeight;
+    static_cast<TFormProperties&>(form) = s;
     if (s.OnKeyDown != nullptr) {
         form.OnKeyDown = s.OnKeyDown->bindKeyEvent(&form);
     }

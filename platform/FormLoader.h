@@ -8,15 +8,8 @@
 #include "platform/Forms.h"
 
 // The checked, decoded settings of one form.
-struct FormSettings {
+struct FormSettings : TFormProperties {
     std::string objectName;
-    int Left = 0, Top = 0, Width = 320, Height = 240;
-    std::string Caption;  // UTF-8
-    TColor Color = clBtnFace;
-    TFont Font;
-    bool OldCreateOrder = false;
-    int PixelsPerInch = 96;
-    int TextHeight = 13;
     const TPublishedMethod* OnKeyDown = nullptr;
 };
 

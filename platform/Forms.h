@@ -43,22 +43,25 @@ constexpr TMetaClass MetaClassOf(const char* className, std::span<const TPublish
     };
 }
 
-class TCustomForm : public TComponent {
-  public:
-    explicit TCustomForm(TComponent* owner);
-    ~TCustomForm() override;
-
-    // Properties, as the description sets them. Width and Height are the outer size.
+// The properties a form's description sets. Width and Height are the outer size.
+struct TFormProperties {
     int Left = 0;
     int Top = 0;
-    int Width = 0;
-    int Height = 0;
+    int Width = 320;
+    int Height = 240;
     std::string Caption;  // UTF-8
     TColor Color = clBtnFace;
     TFont Font;
     bool OldCreateOrder = false;
     int PixelsPerInch = 96;
     int TextHeight = 13;
+};
+
+class TCustomForm : public TComponent, public TFormProperties {
+  public:
+    explicit TCustomForm(TComponent* owner);
+    ~TCustomForm() override;
+
     TKeyEvent OnKeyDown;
     const PixelBuffer* Icon = nullptr;  // shown by the window manager, if any
 

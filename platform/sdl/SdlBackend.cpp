@@ -150,16 +150,18 @@ void SdlBackend::Present(const PixelBuffer& pixels) {
 }
 
 bool SdlBackend::WaitEvent(WindowEvent& event) {
+    const auto deliver = [&event](WindowEvent::Kind kind) {
+        event = WindowEvent{};
+        event.kind = kind;
+        return true;
+    };
     SDL_Event e;
     while (window_ != nullptr && SDL_WaitEvent(&e) != 0) {
         switch (e.type) {
             case SDL_QUIT:  // the close button of the last window, SIGINT or SIGTERM
-                event = WindowEvent{};
-                event.kind = WindowEvent::Kind::CloseRequested;
-                return true;
+                return deliver(WindowEvent::Kind::CloseRequested);
             case SDL_KEYDOWN:
-                event = WindowEvent{};
-                event.kind = WindowEvent::Kind::KeyDown;
+                deliver(WindowEvent::Kind::KeyDown);
                 event.key = VirtualKeyOfScancode(e.key.keysym.scancode);
                 event.shift = ShiftOf(e.key.keysym.mod);
                 frameFitted_ = true;  // the user has the window; leave it where it is
@@ -170,20 +172,15 @@ bool SdlBackend::WaitEvent(WindowEvent& event) {
                 }
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        event = WindowEvent{};
-                        event.kind = WindowEvent::Kind::Resized;
+                        deliver(WindowEvent::Kind::Resized);
                         SDL_GetWindowSize(window_, &event.width, &event.height);
                         return true;
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_RESTORED:
-                        event = WindowEvent{};
-                        event.kind = WindowEvent::Kind::Exposed;
-                        return true;
+                        return deliver(WindowEvent::Kind::Exposed);
                     case SDL_WINDOWEVENT_CLOSE:
-                        event = WindowEvent{};
-                        event.kind = WindowEvent::Kind::CloseRequested;
-                        return true;
+                        return deliver(WindowEvent::Kind::CloseRequested);
                     default:
                         break;
                 }

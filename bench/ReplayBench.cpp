@@ -43,8 +43,8 @@ void BM_ReplayF1Json(benchmark::State& state) {
         }
     }
     state.counters["peak_KiB"] = static_cast<double>(peak);
-    state.counters["presses_per_s"] =
-        benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["presses_per_s"] = benchmark::Counter(
+        static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ReplayF1Json)
     ->Arg(1000)

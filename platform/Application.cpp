@@ -53,7 +53,12 @@ void TApplication::Run() {
     MainForm->Show();
     WindowEvent event;
     while (!MainForm->Closed() && MainForm->Backend().WaitEvent(event)) {
-        MainForm->HandleEvent(event);
+        // A fault while one event is handled is shown, and the loop goes on.
+        try {
+            MainForm->HandleEvent(event);
+        } catch (const Exception& e) {
+            ShowException(&e);
+        }
     }
     MainForm->Backend().Close();
 }

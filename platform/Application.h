@@ -17,7 +17,8 @@ class TApplication : public TComponent {
     // and stores it through reference, which is the address of a pointer of that class.
     // The first form created becomes the main form.
     void CreateForm(const TMetaClass* metaClass, void* reference);
-    // Shows the main form and delivers its events until it is closed.
+    // Shows the main form and delivers its events until it is closed. An Exception raised
+    // while an event is handled is shown with ShowException and the loop goes on.
     void Run();
     // Writes "tetra: <message>" to stderr, and shows an error box where there is a display.
     void ShowException(const Exception* e);

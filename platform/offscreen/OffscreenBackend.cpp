@@ -1,19 +1,37 @@
 // A window with no display: the client area is the canvas's buffer and nothing else.
-// Tests and the replay tool run on it; it never delivers an event.
-#include "platform/WindowBackend.h"
+// Tests and the replay tool run on it; it delivers only the events queued for it.
+#include <deque>
+
+#include "platform/offscreen/Offscreen.h"
 
 namespace {
+
+std::deque<WindowEvent>& Queue() {
+    static std::deque<WindowEvent> queue;
+    return queue;
+}
 
 class OffscreenBackend final : public WindowBackend {
   public:
     // No frame: the client area has the window's outer size.
     ClientSize Open(const WindowSpec& spec) override { return {spec.width, spec.height}; }
     void Present(const PixelBuffer&) override {}
-    bool WaitEvent(WindowEvent&) override { return false; }
+    bool WaitEvent(WindowEvent& event) override {
+        if (Queue().empty()) {
+            return false;
+        }
+        event = Queue().front();
+        Queue().pop_front();
+        return true;
+    }
     void Close() override {}
 };
 
 }  // namespace
+
+void QueueOffscreenEvent(const WindowEvent& event) {
+    Queue().push_back(event);
+}
 
 std::unique_ptr<WindowBackend> CreateWindowBackend() {
     return std::make_unique<OffscreenBackend>();

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the program and starts it in a window. Installs what is missing first:
+# Builds the program (and tetra-replay) and starts it in a window. Installs what is missing first:
 #   cmake, g++, make, libsdl2-dev (the window), libpng-dev (tetra-replay's pictures).
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-packages.sh cmake g++ make pkg-config libsdl2-dev libpng-dev
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTETRA_TESTS=OFF -DTETRA_BENCH=OFF >/dev/null
-cmake --build build/release -j"$(nproc)" --target tetra
+cmake --build build/release -j"$(nproc)"
 exec build/release/platform/sdl/tetra

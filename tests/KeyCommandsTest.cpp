@@ -13,25 +13,13 @@ namespace {
 
 std::optional<Tetraedr> figureAtMain;
 
-// The program never resets its figure; each test starts from the figure the program started
-// with, and puts it back.
-class Keys : public ::testing::Test {
+class Keys : public StartingFigure {
   protected:
-    void SetUp() override {
-        MainForm();
-        saved_ = *Tetra;
-        *Tetra = Tetraedr(100, 100, 100);
-    }
-    void TearDown() override { *Tetra = saved_; }
-
     std::vector<std::string> Record(WORD key, TShiftState shift = {}) {
         RecordingCanvas rec(Form1->Canvas);
         Press(key, shift);
         return rec.calls;
     }
-
-  private:
-    Tetraedr saved_{0, 0, 0};
 };
 
 const std::vector<std::string> kClearAndAxes = {

@@ -2,6 +2,8 @@
 // on the offscreen backend.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "app/Unit1.h"
 #include "platform/Application.h"
 
@@ -17,3 +19,18 @@ inline TForm1* MainForm() {
 inline void Press(WORD key, TShiftState shift = {}) {
     MainForm()->KeyDown(key, shift);
 }
+
+// The program never resets its figure; each test starts from the figure the program started
+// with, and puts back what it found.
+class StartingFigure : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        MainForm();
+        saved_ = *Tetra;
+        *Tetra = Tetraedr(100, 100, 100);
+    }
+    void TearDown() override { *Tetra = saved_; }
+
+  private:
+    Tetraedr saved_{0, 0, 0};
+};

@@ -23,18 +23,7 @@ bool Empty(const PixelBuffer& b) {
                        [](std::uint32_t p) { return p == kFace; });
 }
 
-class MessageLoop : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        MainForm();
-        saved_ = *Tetra;
-        *Tetra = Tetraedr(100, 100, 100);
-    }
-    void TearDown() override { *Tetra = saved_; }
-
-  private:
-    Tetraedr saved_{0, 0, 0};
-};
+using MessageLoop = StartingFigure;
 
 TEST_F(MessageLoop, KeysDrawAndSystemRepaintsLeaveTheAreaEmpty) {
     QueueOffscreenEvent(Event(WindowEvent::Kind::KeyDown, VK_F1));

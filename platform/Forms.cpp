@@ -28,14 +28,14 @@ void TCustomForm::Show() {
     if (shown_) {
         return;
     }
-    WindowSpec spec;
-    spec.left = Left;
-    spec.top = Top;
-    spec.width = Width;
-    spec.height = Height;
-    spec.caption = Caption;
-    spec.icon = Icon;
-    const ClientSize client = backend_->Open(spec);
+    WindowSetup setup;
+    setup.left = Left;
+    setup.top = Top;
+    setup.width = Width;
+    setup.height = Height;
+    setup.caption = Caption;
+    setup.icon = Icon;
+    const ClientSize client = backend_->Open(setup);
     shown_ = true;
     Canvas->Font = Font;
     Canvas->Resize(client.width, client.height);

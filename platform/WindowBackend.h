@@ -8,7 +8,7 @@
 #include "platform/PixelBuffer.h"
 #include "platform/SysTypes.h"
 
-struct WindowSpec {
+struct WindowSetup {
     int left = 0;
     int top = 0;
     int width = 0;  // outer size, frame included
@@ -40,7 +40,7 @@ class WindowBackend {
   public:
     virtual ~WindowBackend() = default;
     // Shows the window; returns the size of its client area. Throws Exception on failure.
-    virtual ClientSize Open(const WindowSpec& spec) = 0;
+    virtual ClientSize Open(const WindowSetup& setup) = 0;
     // Shows the pixels in the client area before it returns.
     virtual void Present(const PixelBuffer& pixels) = 0;
     // Waits for the next event; false when there will be none.

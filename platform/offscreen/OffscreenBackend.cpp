@@ -14,7 +14,7 @@ std::deque<WindowEvent>& Queue() {
 class OffscreenBackend final : public WindowBackend {
   public:
     // No frame: the client area has the window's outer size.
-    ClientSize Open(const WindowSpec& spec) override { return {spec.width, spec.height}; }
+    ClientSize Open(const WindowSetup& setup) override { return {setup.width, setup.height}; }
     void Present(const PixelBuffer&) override {}
     bool WaitEvent(WindowEvent& event) override {
         if (Queue().empty()) {

@@ -53,7 +53,7 @@ class SdlBackend final : public WindowBackend {
   public:
     ~SdlBackend() override { Close(); }
 
-    ClientSize Open(const WindowSpec& spec) override;
+    ClientSize Open(const WindowSetup& setup) override;
     void Present(const PixelBuffer& pixels) override;
     bool WaitEvent(WindowEvent& event) override;
     void Close() override;
@@ -61,14 +61,14 @@ class SdlBackend final : public WindowBackend {
   private:
     void FitOuterSize();
 
-    WindowSpec spec_;
+    WindowSetup setup_;
     SDL_Window* window_ = nullptr;
     bool initialised_ = false;
     bool frameFitted_ = false;
 };
 
-ClientSize SdlBackend::Open(const WindowSpec& spec) {
-    spec_ = spec;
+ClientSize SdlBackend::Open(const WindowSetup& setup) {
+    setup_ = setup;
     UseUtf8Ctype();
     // The software surface is much faster under X than the default OpenGL path.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -84,17 +84,17 @@ ClientSize SdlBackend::Open(const WindowSpec& spec) {
     }
     // Until the window manager reports its frame, the client area takes the whole outer size,
     // which is exactly right where there is no window manager.
-    window_ = SDL_CreateWindow(spec.caption.c_str(), spec.left, spec.top, spec.width, spec.height,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    window_ = SDL_CreateWindow(setup.caption.c_str(), setup.left, setup.top, setup.width,
+                               setup.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
         const std::string error = SDL_GetError();
         Close();
         throw Exception("cannot create the window: " + error);
     }
-    if (spec.icon != nullptr && spec.icon->width > 0) {
+    if (setup.icon != nullptr && setup.icon->width > 0) {
         SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<std::uint32_t*>(spec.icon->pixels.data()), spec.icon->width,
-            spec.icon->height, 32, spec.icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
+            const_cast<std::uint32_t*>(setup.icon->pixels.data()), setup.icon->width,
+            setup.icon->height, 32, setup.icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
         if (icon != nullptr) {
             SDL_SetWindowIcon(window_, icon);
             SDL_FreeSurface(icon);
@@ -121,12 +121,12 @@ void SdlBackend::FitOuterSize() {
         return;
     }
     frameFitted_ = true;
-    const int w = spec_.width - left - right;
-    const int h = spec_.height - top - bottom;
+    const int w = setup_.width - left - right;
+    const int h = setup_.height - top - bottom;
     if (w > 0 && h > 0) {
         SDL_SetWindowSize(window_, w, h);
     }
-    SDL_SetWindowPosition(window_, spec_.left + left, spec_.top + top);
+    SDL_SetWindowPosition(window_, setup_.left + left, setup_.top + top);
 }
 
 void SdlBackend::Present(const PixelBuffer& pixels) {

@@ -20,10 +20,6 @@ int TCustomForm::ClientHeight() const {
     return Canvas->Pixels().height;
 }
 
-void TCustomForm::ClearClientArea() {
-    Canvas->Fill(Color);
-}
-
 void TCustomForm::Show() {
     if (shown_) {
         return;
@@ -39,12 +35,11 @@ void TCustomForm::Show() {
     shown_ = true;
     Canvas->Font = Font;
     Canvas->Resize(client.width, client.height);
-    ClearClientArea();
-    backend_->Present(Canvas->Pixels());
+    Repaint();
 }
 
 void TCustomForm::Repaint() {
-    ClearClientArea();
+    Canvas->Fill(Color);
     backend_->Present(Canvas->Pixels());
 }
 
@@ -64,15 +59,13 @@ void TCustomForm::HandleEvent(const WindowEvent& event) {
         case WindowEvent::Kind::KeyDown:
             KeyDown(event.key, event.shift);
             break;
+        // The form paints nothing of its own, so any system repaint leaves it empty.
         case WindowEvent::Kind::Resized:
-            // The form paints nothing of its own, so any system repaint leaves it empty.
             Canvas->Resize(event.width, event.height);
-            ClearClientArea();
-            backend_->Present(Canvas->Pixels());
+            Repaint();
             break;
         case WindowEvent::Kind::Exposed:
-            ClearClientArea();
-            backend_->Present(Canvas->Pixels());
+            Repaint();
             break;
         case WindowEvent::Kind::CloseRequested:
             Close();

@@ -89,8 +89,6 @@ class TCustomForm : public TComponent, public TFormProperties {
     int ClientHeight() const;
 
   private:
-    void ClearClientArea();
-
     std::unique_ptr<WindowBackend> backend_;
     bool shown_ = false;
     bool closed_ = false;

@@ -38,11 +38,13 @@ constexpr std::size_t kMaxRemembered = 4096;
 void TCanvas::LineTo(int x, int y) {
     const std::int64_t set = DrawLine(buffer_, penX_, penY_, x, y, ColorToPixel(penColour_));
     if (filledWith_ && set > 0) {
-        if (drawn_.size() < kMaxRemembered) {
+        drawnPixels_ += set;
+        // Past a few lines, or an eighth of the buffer, a whole fill is as cheap: forget them.
+        if (drawn_.size() < kMaxRemembered &&
+            drawnPixels_ * 8 < static_cast<std::int64_t>(buffer_.pixels.size())) {
             drawn_.push_back({penX_, penY_, x, y});
-            drawnPixels_ += set;
         } else {
-            tooMuchDrawn_ = true;
+            filledWith_.reset();
         }
     }
     penX_ = x;
@@ -59,9 +61,7 @@ void TCanvas::Resize(int width, int height) {
 
 void TCanvas::Fill(TColor colour) {
     const std::uint32_t pixel = ColorToPixel(colour);
-    const bool fewDrawn =
-        !tooMuchDrawn_ && drawnPixels_ * 8 < static_cast<std::int64_t>(buffer_.pixels.size());
-    if (filledWith_ == pixel && fewDrawn) {
+    if (filledWith_ == pixel) {
         for (const Segment& s : drawn_) {
             DrawLine(buffer_, s.x0, s.y0, s.x1, s.y1, pixel);
         }
@@ -71,7 +71,6 @@ void TCanvas::Fill(TColor colour) {
     filledWith_ = pixel;
     drawn_.clear();
     drawnPixels_ = 0;
-    tooMuchDrawn_ = false;
     if (observer_ != nullptr) {
         observer_->Filled(colour);
     }

@@ -75,12 +75,11 @@ class TCanvas {
     };
 
     PixelBuffer buffer_;
-    // Since the last Fill the buffer holds its colour except where lines were drawn, so a
-    // Fill of the same colour can paint just those lines over: the same pixels, far fewer.
+    // While set, the buffer holds this colour except for the lines in drawn_, so a Fill of the
+    // same colour can paint just those lines over: the same pixels, far fewer of them.
     std::optional<std::uint32_t> filledWith_;
     std::vector<Segment> drawn_;
     std::int64_t drawnPixels_ = 0;
-    bool tooMuchDrawn_ = false;
     TColor penColour_ = clBlack;
     int penX_ = 0;
     int penY_ = 0;

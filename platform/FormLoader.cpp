@@ -1,10 +1,7 @@
 // Property tables of the form class: names, value kinds and the identifiers each accepts.
 #include "platform/FormLoader.h"
 
-#include <cstring>
-
 #include "platform/Cp1251.h"
-#include "platform/SysUtils.h"
 
 namespace {
 
@@ -29,9 +26,7 @@ class Checker {
   public:
     Checker(std::string_view resource, const FormProperty& p) : resource_(resource), p_(p) {}
 
-    [[noreturn]] void Fail(const std::string& what) const {
-        throw Exception(std::string(resource_) + ", line " + std::to_string(p_.line) + ": " + what);
-    }
+    [[noreturn]] void Fail(const std::string& what) const { FailAtLine(resource_, p_.line, what); }
 
     void Want(FormValue::Kind kind, const char* what) const {
         if (p_.value.kind != kind) {
@@ -89,9 +84,8 @@ constexpr int kMaxExtent = 16384;  // no window is larger than this
 FormSettings CheckFormDescription(const TMetaClass& metaClass, std::string_view resourceName,
                                   const FormDescription& d) {
     if (d.className != metaClass.className) {
-        throw Exception(std::string(resourceName) + ", line " + std::to_string(d.line) +
-                        ": unknown class " + d.className + " (expected " + metaClass.className +
-                        ")");
+        FailAtLine(resourceName, d.line,
+                   "unknown class " + d.className + " (expected " + metaClass.className + ")");
     }
     FormSettings s;
     s.objectName = d.objectName;

@@ -33,9 +33,7 @@ class LineReader {
     LineReader(std::string_view resource, std::string_view line, int number)
         : resource_(resource), s_(line), number_(number) {}
 
-    [[noreturn]] void Fail(const std::string& what) const {
-        throw Exception(std::string(resource_) + ", line " + std::to_string(number_) + ": " + what);
-    }
+    [[noreturn]] void Fail(const std::string& what) const { FailAtLine(resource_, number_, what); }
 
     void SkipSpaces() {
         while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t')) {
@@ -203,6 +201,10 @@ std::string LineReader::String() {
 
 }  // namespace
 
+void FailAtLine(std::string_view resourceName, int line, const std::string& what) {
+    throw Exception(std::string(resourceName) + ", line " + std::to_string(line) + ": " + what);
+}
+
 FormDescription ReadFormDescription(std::string_view resourceName, std::string_view text) {
     FormDescription d;
     bool inObject = false;
@@ -266,12 +268,10 @@ FormDescription ReadFormDescription(std::string_view resourceName, std::string_v
         d.properties.push_back(std::move(p));
     }
     if (!inObject) {
-        throw Exception(std::string(resourceName) + ", line " + std::to_string(number) +
-                        ": no object is described");
+        FailAtLine(resourceName, number, "no object is described");
     }
     if (!ended) {
-        throw Exception(std::string(resourceName) + ", line " + std::to_string(number) +
-                        ": the object has no 'end'");
+        FailAtLine(resourceName, number, "the object has no 'end'");
     }
     return d;
 }

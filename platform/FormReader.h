@@ -36,4 +36,7 @@ struct FormDescription {
 };
 
 // Throws Exception with "<resource>, line N: <what is wrong>".
+[[noreturn]] void FailAtLine(std::string_view resourceName, int line, const std::string& what);
+
+// Throws Exception with "<resource>, line N: <what is wrong>".
 FormDescription ReadFormDescription(std::string_view resourceName, std::string_view text);

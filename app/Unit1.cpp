@@ -12,10 +12,6 @@ Tetraedr* Tetra = new Tetraedr(100, 100, 100);
 
 namespace {
 
-constexpr int kOriginX = 200;
-constexpr int kOriginY = 200;
-constexpr int kAxisLength = 200;
-
 const TPublishedMethod kPublished[] = {
     {"FormKeyDown",
      [](TCustomForm* form) -> TKeyEvent {
@@ -40,21 +36,21 @@ const TMetaClass* TForm1::ClassType() {
 
 void TForm1::FormKeyDown(TObject* /*Sender*/, WORD& Key, TShiftState /*Shift*/) {
     Form1->Repaint();
-    DrawAxes(Form1->Canvas, kOriginX, kOriginY, kAxisLength);
+    DrawAxes(Form1->Canvas, DrawingOriginX, DrawingOriginY, AxisLength);
     switch (Key) {
         case VK_RETURN:
-            Tetra->Draw(Form1->Canvas, kOriginX, kOriginY);
+            Tetra->Draw(Form1->Canvas, DrawingOriginX, DrawingOriginY);
             break;
         case VK_ESCAPE:
             Form1->Close();
             break;
         case VK_F1:
             Tetra->Rotate(RotationStep);
-            Tetra->Draw(Form1->Canvas, kOriginX, kOriginY);
+            Tetra->Draw(Form1->Canvas, DrawingOriginX, DrawingOriginY);
             break;
         case VK_F2:
             Tetra->Reflect();
-            Tetra->Draw(Form1->Canvas, kOriginX, kOriginY);
+            Tetra->Draw(Form1->Canvas, DrawingOriginX, DrawingOriginY);
             break;
         default:
             break;

@@ -14,6 +14,11 @@ class TForm1 : public TForm {
     static const TMetaClass* ClassType();
 };
 
+// Screen point of the world origin, for the figure and the axes, and the axes' length.
+constexpr int DrawingOriginX = 200;
+constexpr int DrawingOriginY = 200;
+constexpr int AxisLength = 200;
+
 // Angle of one F1 press in radians: the float nearest 1/18, bit pattern 0x3D638E39.
 extern const float RotationStep;
 

@@ -7,9 +7,6 @@
 #include "geometry/Transforms.h"
 
 namespace {
-constexpr int kOriginX = 200;
-constexpr int kOriginY = 200;
-
 void AppendInt(std::string& out, long value) {
     char text[24];
     const auto end = std::to_chars(text, text + sizeof text, value).ptr;
@@ -45,10 +42,9 @@ StepReport MakeReport(long step, const KeyStep& key, const Tetraedr& figure) {
     StepReport r;
     r.step = step;
     r.key = &key;
-    r.matrix = MatrixOfKey(key.code);
     for (int i = 0; i < 4; ++i) {
         r.vertices[i] = figure.vertices[i];
-        r.points[i] = Project(figure.vertices[i], kOriginX, kOriginY);
+        r.points[i] = Project(figure.vertices[i], DrawingOriginX, DrawingOriginY);
     }
     return r;
 }
@@ -93,11 +89,12 @@ void AppendTable(std::string& out, const StepReport& r) {
     out += ": " + r.key->name + " (code ";
     AppendInt(out, r.key->code);
     out += ")\n";
-    if (r.matrix) {
+    // Only the table shows the matrix, so a JSON run of a million keys never builds one.
+    if (const std::optional<Matrix3> matrix = MatrixOfKey(r.key->code)) {
         for (int row = 0; row < 3; ++row) {
             out += row == 0 ? "  matrix  " : "          ";
             for (int c = 0; c < 3; ++c) {
-                Pad(out, FloatText(r.matrix->m[row][c]), 14);
+                Pad(out, FloatText(matrix->m[row][c]), 14);
             }
             out += '\n';
         }

@@ -12,7 +12,6 @@
 struct StepReport {
     long step = 0;
     const KeyStep* key = nullptr;
-    std::optional<Matrix3> matrix;  // for F1 and F2
     Point3 vertices[4];
     ScreenPoint points[4];
 };

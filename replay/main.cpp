@@ -114,13 +114,7 @@ int main(int argc, char** argv) {
     }
     try {
         return Run(options);
-    } catch (const FileError& e) {
-        std::fprintf(stderr, "tetra-replay: %s\n", e.what());
-        return 1;
-    } catch (const Exception& e) {
-        std::fprintf(stderr, "tetra-replay: %s\n", e.Message.c_str());
-        return 1;
-    } catch (const std::exception& e) {
+    } catch (const std::exception& e) {  // FileError, the platform's Exception, libpng's faults
         std::fprintf(stderr, "tetra-replay: %s\n", e.what());
         return 1;
     }

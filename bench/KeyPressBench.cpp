@@ -4,22 +4,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/Unit1.h"
-#include "platform/Application.h"
+#include "tests/MainForm.h"
 
 namespace {
 
-TForm1* Form() {
-    if (Form1 == nullptr) {
-        Application->Initialize();
-        Application->CreateForm(TForm1::ClassType(), &Form1);
-        Form1->Show();
-    }
-    return Form1;
-}
-
 void BM_KeyPress(benchmark::State& state) {
-    TForm1* form = Form();
+    TForm1* form = MainForm();
     for (auto _ : state) {
         form->KeyDown(VK_F1, {});
         benchmark::DoNotOptimize(form->Canvas->Pixels().pixels.data());

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "tests/FloatBits.h"
-#include "tests/MainForm.h"
+#include "tests/StartingFigure.h"
 #include "tests/RecordingCanvas.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/offscreen/Offscreen.h"
-#include "tests/MainForm.h"
+#include "tests/StartingFigure.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <random>
 
 #include "tests/FloatBits.h"
-#include "tests/StartingFigure.h"
 #include "tests/RecordingCanvas.h"
+#include "tests/StartingFigure.h"
 
 namespace {
 

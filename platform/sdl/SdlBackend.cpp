@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstring>
+#include <utility>
 
 #include "platform/SysUtils.h"
 #include "platform/WindowBackend.h"
@@ -193,14 +194,14 @@ bool SdlBackend::WaitEvent(WindowEvent& event) {
 }
 
 void SdlBackend::Close() {
-    if (window_ != nullptr) {
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
+    // Cleared before SDL is called: Xlib ends the process on an X error, and the exit handlers
+    // that then destroy the form come back here, where they must find nothing left to close.
+    if (SDL_Window* const window = std::exchange(window_, nullptr)) {
+        SDL_DestroyWindow(window);
     }
-    if (initialised_) {
+    if (std::exchange(initialised_, false)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
-        initialised_ = false;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/SysUtils.h"
 #include "platform/WindowBackend.h"
 #include "platform/sdl/KeyMap.h"
+#include "platform/sdl/X11Errors.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
     UseUtf8Ctype();
     // The software surface is much faster under X than the default OpenGL path.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    TolerateLateWakeUps();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         noDisplay = true;
         throw Exception(NoDisplayMessage(SDL_GetError()));

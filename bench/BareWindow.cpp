@@ -7,7 +7,8 @@ int main(int, char**) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("bare", 192, 121, 739, 480, SDL_WINDOW_RESIZABLE);
+    SDL_Window* window = SDL_CreateWindow("bare", 192, 121, TETRA_FORM_WIDTH, TETRA_FORM_HEIGHT,
+                                          SDL_WINDOW_RESIZABLE);
     if (window == nullptr) {
         return 1;
     }

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "tests/MainForm.h"
+#include "app/MainForm.h"
 
 namespace {
 
 void BM_KeyPress(benchmark::State& state) {
-    TForm1* form = MainForm();
+    TForm1* form = ShowMainForm();
     for (auto _ : state) {
         form->KeyDown(VK_F1, {});
         benchmark::DoNotOptimize(form->Canvas->Pixels().pixels.data());
@@ -20,8 +20,9 @@ BENCHMARK(BM_KeyPress);
 
 // The floor of a key press: filling the same buffer with the background colour, nothing else.
 void BM_ClearFloor(benchmark::State& state) {
+    const TForm1* form = ShowMainForm();
     PixelBuffer buffer;
-    buffer.Resize(739, 480);
+    buffer.Resize(form->ClientWidth(), form->ClientHeight());
     const std::uint32_t face = ColorToPixel(clBtnFace);
     for (auto _ : state) {
         std::fill(buffer.pixels.begin(), buffer.pixels.end(), face);
@@ -33,8 +34,9 @@ BENCHMARK(BM_ClearFloor);
 
 // A line whose ends are as far outside as ints go costs about one across the window.
 void BM_LineFarOutside(benchmark::State& state) {
+    const TForm1* form = ShowMainForm();
     TCanvas canvas;
-    canvas.Resize(739, 480);
+    canvas.Resize(form->ClientWidth(), form->ClientHeight());
     for (auto _ : state) {
         canvas.MoveTo(std::numeric_limits<int>::min(), std::numeric_limits<int>::min() / 3);
         canvas.LineTo(std::numeric_limits<int>::max(), std::numeric_limits<int>::max() / 3);

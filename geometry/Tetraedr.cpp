@@ -1,6 +1,7 @@
 // Construction and the two transformations of the figure.
 #include "geometry/Tetraedr.h"
 
+#include "geometry/TransformObserver.h"
 #include "geometry/Transforms.h"
 
 Tetraedr::Tetraedr(float a, float b, float c) {
@@ -11,6 +12,7 @@ Tetraedr::Tetraedr(float a, float b, float c) {
 }
 
 void Tetraedr::Transform(Matrix3 matrix) {
+    NotifyTransform(matrix);
     for (Point3& v : vertices) {
         v = matrix.Apply(v);
     }

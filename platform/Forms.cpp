@@ -40,7 +40,7 @@ void TCustomForm::Show() {
 
 void TCustomForm::Repaint() {
     Canvas->Fill(Color);
-    backend_->Present(Canvas->Pixels());
+    backend_->Present(Canvas->Pixels(), Canvas->Pixels().Bounds());
 }
 
 void TCustomForm::Close() {
@@ -51,7 +51,7 @@ void TCustomForm::KeyDown(WORD key, TShiftState shift) {
     if (OnKeyDown) {
         OnKeyDown(this, key, shift);
     }
-    backend_->Present(Canvas->Pixels());
+    backend_->Present(Canvas->Pixels(), Canvas->Pixels().Bounds());
 }
 
 void TCustomForm::HandleEvent(const WindowEvent& event) {

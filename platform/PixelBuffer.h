@@ -4,6 +4,17 @@
 #include <cstdint>
 #include <vector>
 
+// A rectangle of pixels: left and top inside it, right and bottom just outside.
+struct PixelRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    bool Empty() const { return right <= left || bottom <= top; }
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
 struct PixelBuffer {
     int width = 0;
     int height = 0;
@@ -14,5 +25,6 @@ struct PixelBuffer {
         height = h;
         pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
     }
+    PixelRect Bounds() const { return {0, 0, width, height}; }
     std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };

@@ -41,8 +41,9 @@ class WindowBackend {
     virtual ~WindowBackend() = default;
     // Shows the window; returns the size of its client area. Throws Exception on failure.
     virtual ClientSize Open(const WindowSetup& setup) = 0;
-    // Shows the pixels in the client area before it returns.
-    virtual void Present(const PixelBuffer& pixels) = 0;
+    // Shows the pixels in the client area before it returns; only those inside changed differ
+    // from what was last shown, so a backend may copy just that rectangle.
+    virtual void Present(const PixelBuffer& pixels, PixelRect changed) = 0;
     // Waits for the next event; false when there will be none.
     virtual bool WaitEvent(WindowEvent& event) = 0;
     virtual void Close() = 0;

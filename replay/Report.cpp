@@ -3,9 +3,6 @@
 
 #include <charconv>
 
-#include "app/Unit1.h"
-#include "geometry/Transforms.h"
-
 namespace {
 void AppendInt(std::string& out, long value) {
     char text[24];
@@ -28,23 +25,15 @@ void Pad(std::string& out, const std::string& text, std::size_t width) {
 
 }  // namespace
 
-std::optional<Matrix3> MatrixOfKey(WORD code) {
-    if (code == VK_F1) {
-        return RotationAboutX(RotationStep);
-    }
-    if (code == VK_F2) {
-        return ReflectionInXZ();
-    }
-    return std::nullopt;
-}
-
-StepReport MakeReport(long step, const KeyStep& key, const Tetraedr& figure) {
+StepReport MakeReport(long step, const KeyStep& key, std::optional<Matrix3> applied,
+                      const Tetraedr& figure, ScreenPoint origin) {
     StepReport r;
     r.step = step;
     r.key = &key;
+    r.matrix = applied;
     for (int i = 0; i < 4; ++i) {
         r.vertices[i] = figure.vertices[i];
-        r.points[i] = Project(figure.vertices[i], DrawingOriginX, DrawingOriginY);
+        r.points[i] = Project(figure.vertices[i], origin.x, origin.y);
     }
     return r;
 }
@@ -89,8 +78,7 @@ void AppendTable(std::string& out, const StepReport& r) {
     out += ": " + r.key->name + " (code ";
     AppendInt(out, r.key->code);
     out += ")\n";
-    // Only the table shows the matrix, so a JSON run of a million keys never builds one.
-    if (const std::optional<Matrix3> matrix = MatrixOfKey(r.key->code)) {
+    if (const std::optional<Matrix3>& matrix = r.matrix) {
         for (int row = 0; row < 3; ++row) {
             out += row == 0 ? "  matrix  " : "          ";
             for (int c = 0; c < 3; ++c) {

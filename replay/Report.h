@@ -12,13 +12,14 @@
 struct StepReport {
     long step = 0;
     const KeyStep* key = nullptr;
+    std::optional<Matrix3> matrix;  // what the key applied to the figure, if anything
     Point3 vertices[4];
     ScreenPoint points[4];
 };
 
-// The matrix a key applies to the figure, if any.
-std::optional<Matrix3> MatrixOfKey(WORD code);
-StepReport MakeReport(long step, const KeyStep& key, const Tetraedr& figure);
+// The figure as it is after the key, projected with the world origin at origin.
+StepReport MakeReport(long step, const KeyStep& key, std::optional<Matrix3> applied,
+                      const Tetraedr& figure, ScreenPoint origin);
 
 // Shortest decimal that reads back to the same float.
 void AppendFloat(std::string& out, float value);

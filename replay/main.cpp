@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Unit1.h"
-#include "platform/Application.h"
+#include "app/MainForm.h"
+#include "geometry/TransformObserver.h"
 #include "replay/AtomicFile.h"
 #include "replay/KeyArgs.h"
 #include "replay/Png.h"
@@ -57,17 +57,28 @@ class Output {
     bool failed = false;
 };
 
+// The matrix of the last transformation the figure went through.
+class LastMatrix : public TransformObserver {
+  public:
+    LastMatrix() { SetTransformObserver(this); }
+    ~LastMatrix() override { SetTransformObserver(nullptr); }
+    void Applied(const Matrix3& matrix) override { last = matrix; }
+
+    std::optional<Matrix3> last;
+};
+
 int Run(const ReplayOptions& options) {
-    Application->Initialize();
-    Application->CreateForm(TForm1::ClassType(), &Form1);
-    Form1->Show();
-    StrokeRecorder strokes(Form1->Canvas);
+    TForm1* form = ShowMainForm();
+    StrokeRecorder strokes(form->Canvas);
+    LastMatrix applied;
     Output out;
     long step = 0;
     for (const KeyStep& key : options.keys) {
         for (long i = 0; i < key.count; ++i) {
-            Form1->KeyDown(key.code, key.shift);
-            const StepReport report = MakeReport(++step, key, *Tetra);
+            applied.last.reset();
+            form->KeyDown(key.code, key.shift);
+            const StepReport report =
+                MakeReport(++step, key, applied.last, *Tetra, {DrawingOriginX, DrawingOriginY});
             if (options.json) {
                 AppendJson(out.buffer, report);
             } else {
@@ -81,7 +92,7 @@ int Run(const ReplayOptions& options) {
                      std::strerror(errno));
         return 1;
     }
-    const PixelBuffer& pixels = Form1->Canvas->Pixels();
+    const PixelBuffer& pixels = form->Canvas->Pixels();
     if (!options.png.empty()) {
         WriteFileAtomically(options.png, EncodePng(pixels));
     }

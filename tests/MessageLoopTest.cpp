@@ -65,7 +65,7 @@ TEST_F(MessageLoop, CloseRequestEndsTheLoopBeforeLaterEvents) {
 }
 
 TEST(MessageLoopFaults, AFaultInAHandlerIsShownAndTheLoopGoesOn) {
-    MainForm();
+    ShowMainForm();
     const TKeyEvent saved = Form1->OnKeyDown;
     int handled = 0;
     Form1->OnKeyDown = [&](TObject*, WORD&, TShiftState) {

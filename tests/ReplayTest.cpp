@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "replay/KeyArgs.h"
-#include "replay/Png.h"
-#include "tests/MainForm.h"
+#include "tests/Press.h"
+#include "tests/ReadPng.h"
 #include "tests/RecordingCanvas.h"
 
 namespace fs = std::filesystem;

@@ -3,14 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/MainForm.h"
+#include "tests/Press.h"
 
 // The program never resets its figure; each test starts from the figure the program started
 // with, and puts back what it found.
 class StartingFigure : public ::testing::Test {
   protected:
     void SetUp() override {
-        MainForm();
+        ShowMainForm();
         saved_ = *Tetra;
         *Tetra = Tetraedr(100, 100, 100);
     }

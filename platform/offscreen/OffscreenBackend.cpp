@@ -15,7 +15,7 @@ class OffscreenBackend final : public WindowBackend {
   public:
     // No frame: the client area has the window's outer size.
     ClientSize Open(const WindowSetup& setup) override { return {setup.width, setup.height}; }
-    void Present(const PixelBuffer&) override {}
+    void Present(const PixelBuffer&, PixelRect) override {}
     bool WaitEvent(WindowEvent& event) override {
         if (Queue().empty()) {
             return false;

@@ -56,7 +56,7 @@ class SdlBackend final : public WindowBackend {
     ~SdlBackend() override { Close(); }
 
     ClientSize Open(const WindowSetup& setup) override;
-    void Present(const PixelBuffer& pixels) override;
+    void Present(const PixelBuffer& pixels, PixelRect changed) override;
     bool WaitEvent(WindowEvent& event) override;
     void Close() override;
 
@@ -132,7 +132,7 @@ void SdlBackend::FitOuterSize() {
     SDL_SetWindowPosition(window_, setup_.left + left, setup_.top + top);
 }
 
-void SdlBackend::Present(const PixelBuffer& pixels) {
+void SdlBackend::Present(const PixelBuffer& pixels, PixelRect /*changed*/) {
     if (window_ == nullptr) {
         return;
     }

@@ -23,6 +23,7 @@
 
 #include "replay/AtomicFile.h"
 #include "replay/Png.h"
+#include "tests/ReadPng.h"
 
 namespace {
 

@@ -1,0 +1,10 @@
+// Reads a PNG back into pixels, for tests that compare pictures.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/PixelBuffer.h"
+
+// Pixels 0x00RRGGBB, or nothing if the file is not a readable PNG.
+std::optional<PixelBuffer> ReadPng(const std::string& path);

@@ -20,7 +20,7 @@ constexpr const char* kUsage =
     "Replays key presses in the main window, offscreen, and prints after each key the figure's\n"
     "vertices and the screen points they are drawn at.\n"
     "\n"
-    "  --png FILE   write the client area after the last key as a PNG (739 x 480)\n"
+    "  --png FILE   write the window's client area after the last key as a PNG\n"
     "  --svg FILE   write the same picture as SVG\n"
     "  --json       one JSON object a key on stdout, instead of the table\n"
     "  --help       show this text; --version: show the version\n"

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/offscreen/Offscreen.h"
-#include "tests/StartingFigure.h"
+#include "tests/ProgramFixture.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ bool Empty(const PixelBuffer& b) {
                        [](std::uint32_t p) { return p == kFace; });
 }
 
-using MessageLoop = StartingFigure;
+using MessageLoop = ProgramFixture;
 
 TEST_F(MessageLoop, KeysDrawAndSystemRepaintsLeaveTheAreaEmpty) {
     QueueOffscreenEvent(Event(WindowEvent::Kind::KeyDown, VK_F1));
@@ -50,10 +50,6 @@ TEST_F(MessageLoop, KeysDrawAndSystemRepaintsLeaveTheAreaEmpty) {
     Application->Run();
     EXPECT_EQ(Form1->Canvas->Pixels().At(200, 100), 0u) << "y stroke";
     EXPECT_EQ(Form1->Canvas->Pixels().At(299, 100), kFace);
-    resize.width = 739;
-    resize.height = 480;
-    QueueOffscreenEvent(resize);
-    Application->Run();
 }
 
 TEST_F(MessageLoop, CloseRequestEndsTheLoopBeforeLaterEvents) {
@@ -64,8 +60,7 @@ TEST_F(MessageLoop, CloseRequestEndsTheLoopBeforeLaterEvents) {
     EXPECT_EQ(Tetra->vertices[0].y, 0.0f) << "the key after the close was not handled";
 }
 
-TEST(MessageLoopFaults, AFaultInAHandlerIsShownAndTheLoopGoesOn) {
-    ShowMainForm();
+TEST_F(MessageLoop, AFaultInAHandlerIsShownAndTheLoopGoesOn) {
     const TKeyEvent saved = Form1->OnKeyDown;
     int handled = 0;
     Form1->OnKeyDown = [&](TObject*, WORD&, TShiftState) {

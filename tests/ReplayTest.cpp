@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "replay/KeyArgs.h"
-#include "tests/Press.h"
+#include "tests/ProgramFixture.h"
 #include "tests/ReadPng.h"
 #include "tests/RecordingCanvas.h"
 
@@ -54,9 +54,12 @@ Result Replay(const std::string& args, const std::string& before = "",
     return r;
 }
 
-class TempDir : public ::testing::Test {
+// A folder of its own for each test, and the main form as the program starts with it, for
+// comparing the tool's pictures with the same keys pressed here.
+class TempDir : public ProgramFixture {
   protected:
     void SetUp() override {
+        ProgramFixture::SetUp();
         dir_ = fs::temp_directory_path() /
                ("replay-files-" + std::to_string(getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());

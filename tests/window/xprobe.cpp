@@ -3,7 +3,6 @@
 //
 //   xprobe wait-fill WINDOW RRGGBB MS     wait until every client pixel has the colour
 //   xprobe compare WINDOW FILE.png MS     wait until the client area equals the picture
-//   xprobe grab WINDOW FILE.png           write the client area as a PNG
 //   xprobe close WINDOW                   send WM_DELETE_WINDOW, as a window manager would
 //   xprobe map-time PROGRAM [ARG...]      start it, print microseconds to its first MapNotify
 #include <X11/Xatom.h>
@@ -147,14 +146,6 @@ int Probe(Display* d, int argc, char** argv) {
             return 2;
         }
         return WaitFor(d, w, *expected, std::atoi(argv[4]), argv[3]);
-    }
-    if (cmd == "grab" && argc == 4) {
-        const auto actual = Grab(d, w);
-        if (!actual) {
-            return 1;
-        }
-        WriteFileAtomically(argv[3], EncodePng(*actual));
-        return 0;
     }
     if (cmd == "close") {
         XEvent e{};

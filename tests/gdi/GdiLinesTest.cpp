@@ -8,6 +8,7 @@
 
 #include "platform/Graphics.h"
 #include "tests/PixelGrid.h"
+#include "tests/Press.h"
 #include "tests/gdi/GdiReference.h"
 
 namespace {
@@ -23,7 +24,21 @@ GdiRecord Segment(int w, int h, int x0, int y0, int x1, int y1) {
     return {w, h, {{false, x0, y0}, {true, x1, y1}}};
 }
 
-// The canvas's picture in the reference program's characters.
+// A picture in the reference program's characters, the background standing for its white.
+std::vector<std::string> Grid(const PixelBuffer& pixels, std::uint32_t background) {
+    const std::uint32_t black = ColorToPixel(clBlack);
+    std::vector<std::string> rows;
+    for (int y = 0; y < pixels.height; ++y) {
+        std::string row;
+        for (int x = 0; x < pixels.width; ++x) {
+            const std::uint32_t p = pixels.At(x, y);
+            row += p == background ? '.' : p == black ? '#' : '?';
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 std::vector<std::string> CanvasGrid(const GdiRecord& r) {
     TCanvas canvas;
     canvas.Resize(r.width, r.height);
@@ -35,18 +50,7 @@ std::vector<std::string> CanvasGrid(const GdiRecord& r) {
             canvas.MoveTo(s.x, s.y);
         }
     }
-    const std::uint32_t white = ColorToPixel(clWhite);
-    const std::uint32_t black = ColorToPixel(clBlack);
-    std::vector<std::string> rows;
-    for (int y = 0; y < r.height; ++y) {
-        std::string row;
-        for (int x = 0; x < r.width; ++x) {
-            const std::uint32_t p = canvas.Pixels().At(x, y);
-            row += p == white ? '.' : p == black ? '#' : '?';
-        }
-        rows.push_back(row);
-    }
-    return rows;
+    return Grid(canvas.Pixels(), ColorToPixel(clWhite));
 }
 
 std::string Described(const GdiRecord& r) {
@@ -58,17 +62,38 @@ std::string Described(const GdiRecord& r) {
     return s.str();
 }
 
-void ExpectSameAsGdi(const std::vector<GdiRecord>& records) {
+// Both pictures when they are small, else the pixels where they differ.
+std::string Differences(const std::vector<std::string>& gdi, const std::vector<std::string>& ours) {
+    if (gdi.size() <= 32 && gdi[0].size() <= 48) {
+        return "GDI:\n" + Joined(gdi) + "canvas:\n" + Joined(ours);
+    }
+    std::ostringstream s;
+    int listed = 0;
+    for (std::size_t y = 0; y < gdi.size(); ++y) {
+        for (std::size_t x = 0; x < gdi[y].size(); ++x) {
+            if (gdi[y][x] != ours[y][x] && listed++ < 20) {
+                s << "  (" << x << ", " << y << "): GDI " << gdi[y][x] << ", canvas " << ours[y][x]
+                  << "\n";
+            }
+        }
+    }
+    s << "  " << listed << " pixels differ\n";
+    return s.str();
+}
+
+// ours: the canvas's picture of each record, by default drawn here from its steps.
+void ExpectSameAsGdi(const std::vector<GdiRecord>& records,
+                     std::vector<std::vector<std::string>> ours = {}) {
     const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     const GdiPictures gdi = DrawWithGdi(records, name);
     ASSERT_TRUE(gdi.error.empty()) << gdi.error;
     int wrong = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const std::vector<std::string> ours = CanvasGrid(records[i]);
-        if (ours != gdi.grids[i]) {
-            ADD_FAILURE() << Described(records[i]) << "\nGDI:\n"
-                          << Joined(gdi.grids[i]) << "canvas:\n"
-                          << Joined(ours);
+        if (ours.size() <= i) {
+            ours.push_back(CanvasGrid(records[i]));
+        }
+        if (ours[i] != gdi.grids[i]) {
+            ADD_FAILURE() << Described(records[i]) << "\n" << Differences(gdi.grids[i], ours[i]);
             if (++wrong == 10) {
                 FAIL() << "stopped after 10 differing pictures of " << records.size();
             }
@@ -224,6 +249,35 @@ TEST(GdiLines, ExactTiesInEveryOctant) {
         }
     }
     ExpectSameAsGdi(records);
+}
+
+// What the main form shows after each of a run of random keys, against the GDI's drawing of the
+// very calls that key made on its canvas.
+class Steps : public CanvasObserver {
+  public:
+    void Filled(TColor) override { steps.clear(); }
+    void MovedTo(int x, int y) override { steps.push_back({false, x, y}); }
+    void LinedTo(int x, int y) override { steps.push_back({true, x, y}); }
+    std::vector<GdiStep> steps;
+};
+
+TEST(GdiLines, TheMainFormAfterRandomKeys) {
+    TForm1* form = ShowMainForm();
+    Steps steps;
+    form->Canvas->SetObserver(&steps);
+    std::mt19937 random(44);
+    const WORD keys[] = {VK_F1, VK_F1, VK_F2, VK_RETURN};
+    std::uniform_int_distribution<std::size_t> key(0, std::size(keys) - 1);
+    std::vector<GdiRecord> records;
+    std::vector<std::vector<std::string>> ours;
+    for (int i = 0; i < 24; ++i) {
+        Press(keys[key(random)]);
+        const PixelBuffer& pixels = form->Canvas->Pixels();
+        records.push_back({pixels.width, pixels.height, steps.steps});
+        ours.push_back(Grid(pixels, ColorToPixel(form->Color)));
+    }
+    form->Canvas->SetObserver(nullptr);
+    ExpectSameAsGdi(records, ours);
 }
 
 }  // namespace

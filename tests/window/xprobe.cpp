@@ -92,7 +92,7 @@ int WaitFor(Display* d, Window w, const PixelBuffer& expected, int ms, const cha
                 return 0;
             }
             if (Clock::now() >= deadline) {
-                WriteFileAtomically("xprobe-actual.png", EncodePng(*actual));
+                WriteOutputFile("xprobe-actual.png", EncodePng(*actual));
                 break;
             }
         } else if (Clock::now() >= deadline) {
@@ -153,7 +153,7 @@ int Probe(Display* d, int argc, char** argv) {
         if (!actual) {
             return 1;
         }
-        WriteFileAtomically(argv[3], EncodePng(*actual));
+        WriteOutputFile(argv[3], EncodePng(*actual));
         return 0;
     }
     if (cmd == "close") {

@@ -621,7 +621,7 @@ TEST_F(TempDir, EveryWriteToStandardOutputIsChecked) {
         keys += " f1*1000000";
     }
     const std::string status = Quote(Path("status"));
-    const Result early = Shell("trap '' PIPE; { timeout 300 " + Quote(TETRA_REPLAY) + keys +
+    const Result early = Shell("trap '' PIPE; { timeout 60 " + Quote(TETRA_REPLAY) + keys +
                                "; echo $? >" + status + "; } | true; exit $(cat " + status + ")");
     EXPECT_EQ(early.status, 1) << "124: it went on computing";
     EXPECT_EQ(early.err, "tetra-replay: cannot write to standard output: Broken pipe\n");

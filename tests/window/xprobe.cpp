@@ -91,7 +91,7 @@ int WaitFor(Display* d, Window w, const PixelBuffer& expected, int ms, const cha
                 return 0;
             }
             if (Clock::now() >= deadline) {
-                WriteFileAtomically("xprobe-actual.png", EncodePng(*actual));
+                WriteOutputFile("xprobe-actual.png", EncodePng(*actual));
                 break;
             }
         } else if (Clock::now() >= deadline) {

@@ -74,7 +74,7 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
     UseUtf8Ctype();
     // The software surface is much faster under X than the default OpenGL path.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    TolerateLateWakeUps();
+    HandleX11Errors();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         noDisplay = true;
         throw Exception(NoDisplayMessage(SDL_GetError()));

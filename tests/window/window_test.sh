@@ -139,6 +139,37 @@ fi
 
 check "no display ends with 1 and a message on stderr" no_display_is_an_error
 
+ends_when_its_server_dies() {  # 20 times: a server of its own, killed under the window
+    local run code
+    for run in $(seq 20); do
+        # A subshell keeps this server's DISPLAY to itself.
+        code=$(
+            xvfb_pid=
+            start_server || exit 2
+            start_app || { kill $xvfb_pid; exit 3; }
+            # shellcheck disable=SC2086
+            kill -KILL $xvfb_pid
+            for _ in $(seq 40); do
+                kill -0 "$app_pid" 2>/dev/null || break
+                sleep 0.05
+            done
+            if kill -0 "$app_pid" 2>/dev/null; then
+                kill -KILL "$app_pid"
+                echo hang
+            else
+                wait "$app_pid"
+                echo $?
+            fi
+        )
+        [[ $code == 1 ]] || { echo "  run $run: ${code:-no result}"; return 1; }
+        [[ $(cat "$work/app.err") == "tetra: the connection to the display is lost" ]] ||
+            { echo "  run $run:"; cat "$work/app.err"; return 1; }
+    done
+}
+
+check "the X server killed under it, 20 times: ends within 2 s with 1 and a message" \
+    ends_when_its_server_dies
+
 frame_fits() {  # with a window manager: the frame has the outer size, the client area the rest
     local frame=$win parent extents l r t b
     while parent=$(xwininfo -children -id "$frame" | awk '/Parent window id/ {print $4}') &&

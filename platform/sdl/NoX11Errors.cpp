@@ -2,3 +2,4 @@
 #include "platform/sdl/X11Errors.h"
 
 void HandleX11Errors() {}
+void WatchWindow(SDL_Window*) {}

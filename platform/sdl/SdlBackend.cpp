@@ -11,6 +11,7 @@
 #include "platform/SysUtils.h"
 #include "platform/WindowBackend.h"
 #include "platform/sdl/KeyMap.h"
+#include "platform/sdl/NoWindow.h"
 #include "platform/sdl/X11Errors.h"
 
 namespace {
@@ -25,16 +26,6 @@ void UseUtf8Ctype() {
         return;
     }
     std::setlocale(LC_CTYPE, "C.UTF-8");
-}
-
-bool IsRealDisplay(const char* driver) {
-    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 &&
-           std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "evdev") != 0;
-}
-
-std::string NoDisplayMessage(const std::string& detail) {
-    return "no display to open the window on (" + detail +
-           "); run the program in a graphical session, or set DISPLAY";
 }
 
 TShiftState ShiftOf(Uint16 mod) {
@@ -77,13 +68,13 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
     HandleX11Errors();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         noDisplay = true;
-        throw Exception(NoDisplayMessage(SDL_GetError()));
+        throw Exception(NoWindowMessage(SDL_GetError()));
     }
     initialised_ = true;
-    if (!IsRealDisplay(SDL_GetCurrentVideoDriver())) {
+    if (!ShowsWindows(SDL_GetCurrentVideoDriver())) {
         noDisplay = true;
         Close();
-        throw Exception(NoDisplayMessage("DISPLAY and WAYLAND_DISPLAY reach no display server"));
+        throw Exception(NoWindowMessage(""));
     }
     // Until the window manager reports its frame, the client area takes the whole outer size,
     // which is exactly right where there is no window manager.
@@ -94,6 +85,7 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
         Close();
         throw Exception("cannot create the window: " + error);
     }
+    WatchWindow(window_);
     if (setup.icon != nullptr && setup.icon->width > 0) {
         SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
             const_cast<std::uint32_t*>(setup.icon->pixels.data()), setup.icon->width,
@@ -199,6 +191,7 @@ void SdlBackend::Close() {
     // Cleared before SDL is called: Xlib ends the process on an X error, and the exit handlers
     // that then destroy the form come back here, where they must find nothing left to close.
     if (SDL_Window* const window = std::exchange(window_, nullptr)) {
+        WatchWindow(nullptr);
         SDL_DestroyWindow(window);
     }
     if (std::exchange(initialised_, false)) {
@@ -218,7 +211,7 @@ void ShowErrorBox(const std::string& title, const std::string& message) {
     if (noDisplay || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return;
     }
-    if (IsRealDisplay(SDL_GetCurrentVideoDriver())) {
+    if (ShowsWindows(SDL_GetCurrentVideoDriver())) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -3,11 +3,13 @@
 // server answers BadWindow on that connection, read only as it closes; Xlib's default handler
 // would then exit the process with code 1 after a clean close. That error alone is ignored.
 //
-// When the connection is lost (the server died or dropped us), Xlib's default handler calls
-// exit(1); the exit handlers then destroy the form, and SDL waits for the dead server's answer
-// for ever. Nothing on a dead connection can be torn down: the message, then _exit.
+// Any other request on the watched window that finds it gone means another program destroyed
+// it; when the connection is lost, Xlib's default handler calls exit(1), whose exit handlers
+// destroy the form while SDL waits for a dead server's answer for ever. Neither can be torn
+// down cleanly: both end with the message and _exit, and the server frees what was left.
 #include "platform/sdl/X11Errors.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <unistd.h>
@@ -19,19 +21,35 @@
 namespace {
 
 XErrorHandler previous = nullptr;
+Window watched = 0;
+
+constexpr char kDestroyed[] = "the window was destroyed by another program";
+
+[[noreturn]] void EndWith(const char* message) {
+    std::fprintf(stderr, "%s: %s\n", Application->Title.c_str(), message);
+    std::fflush(stderr);
+    _exit(1);
+}
 
 int Handle(Display* display, XErrorEvent* error) {
     if (error->error_code == BadWindow && error->request_code == X_SendEvent) {
         return 0;
     }
+    if ((error->error_code == BadWindow || error->error_code == BadDrawable) && watched != 0 &&
+        error->resourceid == watched) {
+        EndWith(kDestroyed);
+    }
     return previous != nullptr ? previous(display, error) : 0;
 }
 
 // Xlib requires that this never returns.
-int ConnectionLost(Display* /*display*/) {
-    std::fprintf(stderr, "%s: the connection to the display is lost\n", Application->Title.c_str());
-    std::fflush(stderr);
-    _exit(1);
+int ConnectionLost(Display* display) {
+    // A server that still answers has dropped this client alone, as it does when another
+    // program kills the window's client (xkill).
+    if (watched != 0 && XOpenDisplay(DisplayString(display)) != nullptr) {
+        EndWith(kDestroyed);
+    }
+    EndWith("the connection to the display is lost");
 }
 
 }  // namespace
@@ -43,4 +61,13 @@ void HandleX11Errors() {
         return true;
     }();
     (void)installed;
+}
+
+void WatchWindow(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    watched = window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
+                      info.subsystem == SDL_SYSWM_X11
+                  ? info.info.x11.window
+                  : 0;
 }

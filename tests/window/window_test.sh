@@ -139,6 +139,42 @@ fi
 
 check "no display ends with 1 and a message on stderr" no_display_is_an_error
 
+fails_naming() {  # fails_naming PATTERN PREFIX...: PREFIX tetra ends with 1 and that one message
+    local pattern=$1 code
+    shift
+    "$@" "$tetra" >"$work/nf.out" 2>"$work/nf.err"
+    code=$?
+    [[ $code == 1 ]] || { echo "  exit code $code"; return 1; }
+    # Wayland's client library speaks for itself when SDL tries it; the rest is the program's.
+    grep -v '^error: XDG_RUNTIME_DIR' "$work/nf.err" >"$work/nf.ours"
+    [[ $(wc -l <"$work/nf.ours") == 1 ]] && grep -Eq "^tetra: $pattern" "$work/nf.ours" &&
+        ! grep -qw DISPLAY "$work/nf.ours" || { cat "$work/nf.err"; return 1; }
+}
+
+# The display works; what stops the window is named, and the display is not blamed.
+for driver in offscreen dummy; do
+    check "SDL_VIDEODRIVER=$driver: the driver is blamed, not DISPLAY" fails_naming \
+        "the video driver chosen by SDL_VIDEODRIVER \\($driver\\) cannot show a window" \
+        env SDL_VIDEODRIVER=$driver timeout 10
+done
+# shellcheck disable=SC2016
+check "ulimit -n 4: the open-file limit is blamed, not the display" fails_naming \
+    'the open-file limit is too low to open the window' \
+    timeout 10 bash -c 'ulimit -n 4 && exec "$0"'
+
+destroyed_by() {  # destroyed_by COMMAND...: run with the window's id, the program ends with 1
+    start_app || return 1
+    "$@" "$win" || return 1
+    wait_exit 1 || return 1
+    [[ $(cat "$work/app.err") == "tetra: the window was destroyed by another program" ]] ||
+        { cat "$work/app.err"; return 1; }
+}
+
+check "a window destroyed by another client (XDestroyWindow) ends it with 1 and a message" \
+    destroyed_by "$xprobe" destroy
+check "a window whose client is killed (xdotool windowkill) ends it with 1 and a message" \
+    destroyed_by xdotool windowkill
+
 ends_when_its_server_dies() {  # 20 times: a server of its own, killed under the window
     local run code
     for run in $(seq 20); do

@@ -131,7 +131,8 @@ void SdlBackend::Present(const PixelBuffer& pixels, PixelRect /*changed*/) {
     // Fetched every time: a resize replaces the surface.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) {
-        throw Exception(std::string("the window's drawing surface is lost: ") + SDL_GetError());
+        throw FatalException(std::string("the window's drawing surface is lost: ") +
+                             SDL_GetError());
     }
     const int w = std::min(surface->w, pixels.width);
     const int h = std::min(surface->h, pixels.height);
@@ -141,7 +142,10 @@ void SdlBackend::Present(const PixelBuffer& pixels, PixelRect /*changed*/) {
                           surface->format->format, surface->pixels, surface->pitch);
         SDL_UnlockSurface(surface);
     }
-    SDL_UpdateWindowSurface(window_);
+    if (SDL_UpdateWindowSurface(window_) != 0) {
+        throw FatalException(std::string("the window's drawing surface is lost: ") +
+                             SDL_GetError());
+    }
 }
 
 bool SdlBackend::WaitEvent(WindowEvent& event) {
@@ -184,6 +188,9 @@ bool SdlBackend::WaitEvent(WindowEvent& event) {
                 break;
         }
     }
+    if (window_ != nullptr) {
+        throw FatalException(std::string("the window's events are lost: ") + SDL_GetError());
+    }
     return false;
 }
 
@@ -207,13 +214,17 @@ std::unique_ptr<WindowBackend> CreateWindowBackend() {
 }
 
 void ShowErrorBox(const std::string& title, const std::string& message) {
-    // Only where a real display answers; with none, stderr has said it all.
-    if (noDisplay || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // Only where a real display answers; with none, stderr has said it all. SDL is started
+    // and stopped here only when no window has it running: the window goes on after the box.
+    const bool ownVideo = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+    if (noDisplay || (ownVideo && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)) {
         return;
     }
     if (ShowsWindows(SDL_GetCurrentVideoDriver())) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
+    if (ownVideo) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+    }
 }

@@ -4,6 +4,7 @@
 //   xprobe wait-fill WINDOW RRGGBB MS     wait until every client pixel has the colour
 //   xprobe compare WINDOW FILE.png MS     wait until the client area equals the picture
 //   xprobe close WINDOW                   send WM_DELETE_WINDOW, as a window manager would
+//   xprobe destroy WINDOW                 destroy it, as another program may
 //   xprobe map-time PROGRAM [ARG...]      start it, print microseconds to its first MapNotify
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -156,6 +157,11 @@ int Probe(Display* d, int argc, char** argv) {
         e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
         e.xclient.data.l[1] = CurrentTime;
         XSendEvent(d, w, False, NoEventMask, &e);
+        XSync(d, False);
+        return 0;
+    }
+    if (cmd == "destroy") {
+        XDestroyWindow(d, w);
         XSync(d, False);
         return 0;
     }

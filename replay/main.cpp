@@ -7,6 +7,8 @@
 
 #include "app/MainForm.h"
 #include "geometry/TransformObserver.h"
+#include "platform/os/CommandLine.h"
+#include "platform/os/SystemColours.h"
 #include "replay/AtomicFile.h"
 #include "replay/KeyArgs.h"
 #include "replay/Png.h"
@@ -105,9 +107,12 @@ int Run(const ReplayOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    SetBinaryStandardOutput();
+    // The picture's background is the one the window shows on this system.
+    SetButtonFaceColour(SystemButtonFace());
     ReplayOptions options;
     try {
-        options = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+        options = ParseArguments(CommandLineArguments(argc, argv));
     } catch (const UsageError& e) {
         std::fprintf(
             stderr,

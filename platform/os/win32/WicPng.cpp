@@ -86,8 +86,7 @@ std::string Encode(const PixelBuffer& pixels) {
     if (!IsEqualGUID(format, GUID_WICPixelFormat24bppBGR)) {
         throw OsError("cannot encode the PNG: the encoder does not take 24-bit BGR");
     }
-    Check(frame->WritePixels(height, stride, static_cast<UINT>(bgr.size()), bgr.data()),
-          "pixels");
+    Check(frame->WritePixels(height, stride, static_cast<UINT>(bgr.size()), bgr.data()), "pixels");
     Check(frame->Commit(), "frame");
     Check(encoder->Commit(), "file");
 

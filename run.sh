@@ -4,6 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-packages.sh cmake g++ make pkg-config libsdl2-dev libpng-dev
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DTETRA_TESTS=OFF -DTETRA_BENCH=OFF >/dev/null
-cmake --build build/release -j"$(nproc)"
+cmake --preset release -DTETRA_TESTS=OFF -DTETRA_BENCH=OFF >/dev/null
+cmake --build --preset release -j"$(nproc)"
 exec build/release/app/tetra

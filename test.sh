@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: unit tests, tetra-replay's tests and the window tests
 # in a real X server, then the whole suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the form description fuzzer for a bounded time.
+# UndefinedBehaviorSanitizer, then the form description fuzzer for a bounded time, then the
+# Windows build: cross-built with mingw-w64, its tests under wine, and its zip.
 # Installs what is missing first: the build tools and libraries of run.sh, GoogleTest and
 # Google Benchmark, Xvfb, xdotool and x11-utils (the X server, key events and window queries of
 # the window tests), openbox (a window manager that reports its frame, for the placement test),
 # libx11-dev (the tests' pixel read-back helper), strace (holds tetra-replay in a system call
-# for its signal tests), clang with its fuzzer runtime, clang-format, and mingw-w64 with wine
-# (the line tests' reference: the Windows GDI's own lines).
-# With CI=true, warnings are errors and the formatting is checked.
+# for its signal tests), clang with its fuzzer runtime, clang-format, mingw-w64 with wine (the
+# line tests' reference, the Windows GDI's own lines, and the Windows build), GoogleTest's
+# sources (the Windows unit tests), unzip and perl (the zip's listing and a PNG reader of the
+# Windows tests). With CI=true, warnings are errors and the formatting is checked.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-packages.sh cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev \
     xvfb xdotool x11-utils openbox libx11-dev strace clang libclang-rt-dev clang-format \
-    g++-mingw-w64-x86-64-posix wine wine64
+    g++-mingw-w64-x86-64-posix wine wine64 googletest unzip perl
 
 jobs=$(nproc)
 werror=OFF
@@ -25,23 +27,31 @@ if [[ ${CI:-} == true ]]; then
 fi
 
 echo "== build and test"
-cmake -S . -B build/main -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTETRA_WERROR=$werror >/dev/null
-cmake --build build/main -j"$jobs"
-ctest --test-dir build/main -j"$jobs" --output-on-failure
+cmake --preset main -DTETRA_WERROR=$werror >/dev/null
+cmake --build --preset main -j"$jobs"
+ctest --preset main -j"$jobs"
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=Debug -DTETRA_SANITIZE=ON -DTETRA_BENCH=OFF \
-    -DTETRA_WERROR=$werror >/dev/null
-cmake --build build/sanitize -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp":print_suppressions=0 ctest --test-dir build/sanitize -j"$jobs" --output-on-failure
+cmake --preset sanitize -DTETRA_WERROR=$werror >/dev/null
+cmake --build --preset sanitize -j"$jobs"
+ctest --preset sanitize -j"$jobs"
 
 echo "== fuzz the form description reader for ${FUZZ_SECONDS:=60} s"
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTETRA_FUZZ=ON -DTETRA_TESTS=OFF \
-    -DTETRA_BENCH=OFF -DTETRA_WINDOW=OFF -DTETRA_WERROR=$werror >/dev/null
-cmake --build build/fuzz -j"$jobs" --target form-description-fuzz
+cmake --preset fuzz -DTETRA_WERROR=$werror >/dev/null
+cmake --build --preset fuzz -j"$jobs"
 mkdir -p build/fuzz/corpus
 cp app/TFORM1.form build/fuzz/corpus/
 build/fuzz/tests/fuzz/form-description-fuzz -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 \
     build/fuzz/corpus 2>&1 | tail -n 12
+
+echo "== Windows build and tests"
+start=$SECONDS
+# tetra-replay.exe is compared with the Linux tetra-replay built above.
+# TETRA_WINDOW=OFF until the Win32 window backend is there.
+cmake --preset windows -DTETRA_WINDOW=OFF -DTETRA_WERROR=$werror \
+    -DTETRA_HOST_REPLAY="$PWD/build/main/replay/tetra-replay" >/dev/null
+cmake --build --preset windows -j"$jobs"
+ctest --preset windows -j"$jobs"
+cpack --preset windows | tail -n 1
+echo "Windows build, tests and zip: $((SECONDS - start)) s"
 echo "== all tests passed"

@@ -8,10 +8,18 @@
 #include "platform/Line.h"
 #include "platform/SysUtils.h"
 
+namespace {
+TColor buttonFace = RGB(240, 240, 240);
+}  // namespace
+
+void SetButtonFaceColour(TColor rgb) {
+    buttonFace = rgb & 0xFFFFFFu;
+}
+
 TColor ColorToRGB(TColor colour) {
     switch (colour) {
         case clBtnFace:
-            return RGB(240, 240, 240);
+            return buttonFace;
         case clWindowText:
             return clBlack;
         default:

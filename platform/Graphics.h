@@ -22,6 +22,8 @@ constexpr TColor RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 }
 // Resolves system colours to the plain colours this program shows.
 TColor ColorToRGB(TColor colour);
+// What clBtnFace resolves to from now on: RGB(240, 240, 240) until a program sets the system's.
+void SetButtonFaceColour(TColor rgb);
 // The pixel value of a colour in a PixelBuffer.
 std::uint32_t ColorToPixel(TColor colour);
 

@@ -1,9 +1,9 @@
-// PNG images of a client area: 8-bit RGB, through libpng.
+// PNG images of a client area: 8-bit RGB, through libpng (or the system's encoder on Windows).
 #pragma once
 
 #include <string>
 
 #include "platform/PixelBuffer.h"
 
-// The encoded file; throws std::runtime_error if libpng fails.
+// The encoded file; throws std::runtime_error if the encoder fails.
 std::string EncodePng(const PixelBuffer& pixels);

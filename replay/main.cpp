@@ -8,6 +8,8 @@
 
 #include "app/MainForm.h"
 #include "geometry/TransformObserver.h"
+#include "platform/os/CommandLine.h"
+#include "platform/os/SystemColours.h"
 #include "replay/AtomicFile.h"
 #include "replay/KeyArgs.h"
 #include "replay/Outputs.h"
@@ -147,10 +149,13 @@ int Run(const ReplayOptions& options, const OutputPlan& plan) {
 
 int main(int argc, char** argv) {
     ReserveStandardStreams();
+    SetBinaryStandardOutput();
+    // The picture's background is the one the window shows on this system.
+    SetButtonFaceColour(SystemButtonFace());
     ReplayOptions options;
     OutputPlan plan;
     try {
-        options = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+        options = ParseArguments(CommandLineArguments(argc, argv));
         if (!options.help && !options.version) {
             plan = PlanOutputs(options);
         }

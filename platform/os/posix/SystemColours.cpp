@@ -1,0 +1,8 @@
+// No system colour scheme to follow: the colours of the platform the program comes from.
+#include "platform/os/SystemColours.h"
+
+#include "platform/Graphics.h"
+
+std::uint32_t SystemButtonFace() {
+    return RGB(240, 240, 240);
+}

@@ -1,0 +1,7 @@
+// Windows: no PNG library, so the system's own encoder.
+#include "platform/os/WicPng.h"
+#include "replay/Png.h"
+
+std::string EncodePng(const PixelBuffer& pixels) {
+    return EncodePngWithWic(pixels);
+}

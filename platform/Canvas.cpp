@@ -3,13 +3,24 @@
 
 #include "platform/Graphics.h"
 #include "platform/Line.h"
+#include "platform/WindowBackend.h"
+
+namespace {
+TColor btnFace = RGB(240, 240, 240);
+TColor windowText = clBlack;
+}  // namespace
+
+void ReadSystemColours() {
+    btnFace = PlatformSystemColour(clBtnFace & ~kSystemColour).value_or(btnFace);
+    windowText = PlatformSystemColour(clWindowText & ~kSystemColour).value_or(windowText);
+}
 
 TColor ColorToRGB(TColor colour) {
     switch (colour) {
         case clBtnFace:
-            return RGB(240, 240, 240);
+            return btnFace;
         case clWindowText:
-            return clBlack;
+            return windowText;
         default:
             return colour & 0xFFFFFFu;
     }

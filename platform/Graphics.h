@@ -22,6 +22,9 @@ constexpr TColor RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 }
 // Resolves system colours to the plain colours this program shows.
 TColor ColorToRGB(TColor colour);
+// Takes the system colours from the platform where it has them; forms do this when they are
+// created. Until then, and on platforms without them, clBtnFace is RGB(240, 240, 240).
+void ReadSystemColours();
 // The pixel value of a colour in a PixelBuffer.
 std::uint32_t ColorToPixel(TColor colour);
 

@@ -67,10 +67,11 @@ class Win32Backend final : public WindowBackend {
   private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM w, LPARAM l);
     LRESULT Handle(UINT message, WPARAM w, LPARAM l);
+    void Queue(const WindowEvent& event);
     void Queue(WindowEvent::Kind kind) {
         WindowEvent event;
         event.kind = kind;
-        events_.push_back(event);
+        Queue(event);
     }
 
     HWND window_ = nullptr;
@@ -145,7 +146,8 @@ void Win32Backend::Present(const PixelBuffer& pixels, PixelRect changed) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;  // 0x00RRGGBB words are BI_RGB's B, G, R, unused bytes
     info.bmiHeader.biCompression = BI_RGB;
-    const std::uint32_t* first = pixels.pixels.data() + static_cast<std::size_t>(top) * pixels.width;
+    const std::uint32_t* first =
+        pixels.pixels.data() + static_cast<std::size_t>(top) * pixels.width;
     HDC dc = GetDC(window_);
     if (dc == nullptr) {
         throw Exception(Failure("draw in the window"));
@@ -154,6 +156,15 @@ void Win32Backend::Present(const PixelBuffer& pixels, PixelRect changed) {
                       left, 0, 0, static_cast<UINT>(rows), first, &info, DIB_RGB_COLORS);
     ReleaseDC(window_, dc);
     GdiFlush();
+}
+
+void Win32Backend::Queue(const WindowEvent& event) {
+    events_.push_back(event);
+    // A message sent from another thread (a resize or a close from another program) is handled
+    // inside GetMessageW, which then waits on for a posted one: post one to wake it.
+    if (InSendMessage()) {
+        PostMessageW(window_, WM_NULL, 0, 0);
+    }
 }
 
 bool Win32Backend::WaitEvent(WindowEvent& event) {
@@ -205,7 +216,7 @@ LRESULT Win32Backend::Handle(UINT message, WPARAM w, LPARAM l) {
             event.kind = WindowEvent::Kind::KeyDown;
             event.key = static_cast<WORD>(w);
             event.shift = CurrentShift();
-            events_.push_back(event);
+            Queue(event);
             // The system's own handling of a system key would enter menu mode (F10, Alt);
             // only Alt+F4 is left to it, which closes the window through WM_CLOSE.
             if (message == WM_SYSKEYDOWN && w == VK_F4 && (l & (1 << 29)) != 0) {
@@ -223,7 +234,7 @@ LRESULT Win32Backend::Handle(UINT message, WPARAM w, LPARAM l) {
                 event.kind = WindowEvent::Kind::Resized;
                 event.width = LOWORD(l);
                 event.height = HIWORD(l);
-                events_.push_back(event);
+                Queue(event);
             }
             return 0;
         case WM_ERASEBKGND:

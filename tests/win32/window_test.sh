@@ -63,8 +63,12 @@ probe() { wine "$winprobe" "$@" 2>>"$work/winprobe.err" | tr -d '\r'; }
 set_button_face() {  # set_button_face "R G B"
     wine reg add 'HKCU\Control Panel\Colors' /v ButtonFace /t REG_SZ /d "$1" /f >/dev/null 2>&1
 }
+# No offer to install .NET or the HTML engine, which nothing here uses; the prefix's own set-up
+# runs on after wineboot returns, so its end is waited for before the colour is set.
+export WINEDLLOVERRIDES="mscoree,mshtml="
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
     wineboot -i >"$work/wineboot.log" 2>&1 || { cat "$work/wineboot.log"; exit 1; }
+    wineserver -w
 fi
 set_button_face "240 240 240"
 echo "(wine ready after $(($(date +%s) - started)) s)"
@@ -199,7 +203,7 @@ if check "window appears, cleared to the button face" start_app; then
     check "keys draw again after a restore" step F2 "f2"
     held_turns=0
     check "F1 held turns the figure more than once" held_f1_turns_more_than_once "$keys"
-    keys+=" f1*$held_turns"
+    ((held_turns > 0)) && keys+=" f1*$held_turns"
     probe size 500 300
     check "after a resize the client area is empty" cleared
     check "resized to 500x300, the X window its client area" frame_is 192 121 500 300

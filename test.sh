@@ -46,10 +46,10 @@ build/fuzz/tests/fuzz/form-description-fuzz -max_total_time="$FUZZ_SECONDS" -pri
 
 echo "== Windows build and tests"
 start=$SECONDS
-# tetra-replay.exe is compared with the Linux tetra-replay built above.
-# TETRA_WINDOW=OFF until the Win32 window backend is there.
-cmake --preset windows -DTETRA_WINDOW=OFF -DTETRA_WERROR=$werror \
-    -DTETRA_HOST_REPLAY="$PWD/build/main/replay/tetra-replay" >/dev/null
+# tetra-replay.exe is compared with the Linux tetra-replay built above, and tetra.exe's window
+# is read back with the Linux build's xprobe.
+cmake --preset windows -DTETRA_WERROR=$werror -DTETRA_HOST_REPLAY="$PWD/build/main/replay/tetra-replay" \
+    -DTETRA_HOST_XPROBE="$PWD/build/main/tests/window/xprobe" >/dev/null
 cmake --build --preset windows -j"$jobs"
 ctest --preset windows -j"$jobs"
 cpack --preset windows | tail -n 1

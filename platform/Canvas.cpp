@@ -7,21 +7,28 @@
 #include "platform/Graphics.h"
 #include "platform/Line.h"
 #include "platform/SysUtils.h"
+#include "platform/WindowBackend.h"
 
 namespace {
-TColor buttonFace = RGB(240, 240, 240);
+TColor btnFace = RGB(240, 240, 240);
+TColor windowText = clBlack;
 }  // namespace
 
 void SetButtonFaceColour(TColor rgb) {
-    buttonFace = rgb & 0xFFFFFFu;
+    btnFace = rgb & 0xFFFFFFu;
+}
+
+void ReadSystemColours() {
+    btnFace = PlatformSystemColour(clBtnFace & ~kSystemColour).value_or(btnFace);
+    windowText = PlatformSystemColour(clWindowText & ~kSystemColour).value_or(windowText);
 }
 
 TColor ColorToRGB(TColor colour) {
     switch (colour) {
         case clBtnFace:
-            return buttonFace;
+            return btnFace;
         case clWindowText:
-            return clBlack;
+            return windowText;
         default:
             return colour & 0xFFFFFFu;
     }

@@ -5,7 +5,9 @@ TCustomForm::TCustomForm(TComponent* owner)
     : TComponent(owner),
       canvas_(std::make_unique<TCanvas>()),
       Canvas(canvas_.get()),
-      backend_(CreateWindowBackend()) {}
+      backend_(CreateWindowBackend()) {
+    ReadSystemColours();
+}
 
 TCustomForm::~TCustomForm() {
     if (shown_) {

@@ -22,7 +22,11 @@ constexpr TColor RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 }
 // Resolves system colours to the plain colours this program shows.
 TColor ColorToRGB(TColor colour);
-// What clBtnFace resolves to from now on: RGB(240, 240, 240) until a program sets the system's.
+// Takes the system colours from the window's platform where it has them; forms do this when
+// they are created. Until then, and on platforms without them, clBtnFace is RGB(240, 240, 240).
+void ReadSystemColours();
+// What clBtnFace resolves to from now on, for a program without a window that shows the
+// system's colour all the same; a later ReadSystemColours keeps it where the platform has none.
 void SetButtonFaceColour(TColor rgb);
 // The pixel value of a colour in a PixelBuffer.
 std::uint32_t ColorToPixel(TColor colour);

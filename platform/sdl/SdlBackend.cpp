@@ -213,6 +213,11 @@ std::unique_ptr<WindowBackend> CreateWindowBackend() {
     return std::make_unique<SdlBackend>();
 }
 
+// SDL has no system colours.
+std::optional<std::uint32_t> PlatformSystemColour(int) {
+    return std::nullopt;
+}
+
 void ShowErrorBox(const std::string& title, const std::string& message) {
     // Only where a real display answers; with none, stderr has said it all. SDL is started
     // and stopped here only when no window has it running: the window goes on after the box.

@@ -3,6 +3,8 @@
 //
 //   xprobe wait-fill WINDOW RRGGBB MS     wait until every client pixel has the colour
 //   xprobe compare WINDOW FILE.png MS     wait until the client area equals the picture
+//   xprobe compare-part WINDOW FILE.png MS   the same against the picture's top-left part of
+//                                         the client area's size (a client area inside a frame)
 //   xprobe close WINDOW                   send WM_DELETE_WINDOW, as a window manager would
 //   xprobe destroy WINDOW                 destroy it, as another program may
 //   xprobe map-time PROGRAM [ARG...]      start it, print microseconds to its first MapNotify
@@ -58,6 +60,18 @@ std::optional<PixelBuffer> Grab(Display* d, Window w) {
     }
     XDestroyImage(image);
     return b;
+}
+
+PixelBuffer TopLeft(const PixelBuffer& b, int width, int height) {
+    PixelBuffer part;
+    part.Resize(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            part.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                        static_cast<std::size_t>(x)] = b.At(x, y);
+        }
+    }
+    return part;
 }
 
 long Differences(const PixelBuffer& a, const PixelBuffer& b, std::string& first) {
@@ -140,11 +154,17 @@ int Probe(Display* d, int argc, char** argv) {
                   std::strtoul(argv[3], nullptr, 16));
         return WaitFor(d, w, expected, std::atoi(argv[4]), "an empty client area");
     }
-    if (cmd == "compare" && argc == 5) {
-        const auto expected = ReadPng(argv[3]);
+    if ((cmd == "compare" || cmd == "compare-part") && argc == 5) {
+        auto expected = ReadPng(argv[3]);
         if (!expected) {
             std::fprintf(stderr, "xprobe: cannot read %s\n", argv[3]);
             return 2;
+        }
+        if (cmd == "compare-part") {
+            const auto actual = Grab(d, w);
+            if (actual && actual->width <= expected->width && actual->height <= expected->height) {
+                expected = TopLeft(*expected, actual->width, actual->height);
+            }
         }
         return WaitFor(d, w, *expected, std::atoi(argv[4]), argv[3]);
     }

@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 
-#include "platform/Icon.h"
+#include "tools/IconFile.h"
 
 namespace {
 
@@ -73,10 +72,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: icon-to-ico INPUT.icon OUTPUT.ico\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const PixelBuffer icon =
-        ReadIcon({reinterpret_cast<const unsigned char*>(text.data()), text.size()});
+    const PixelBuffer icon = ReadIconFile(argv[1]);
     if (icon.width == 0) {
         std::fprintf(stderr, "icon-to-ico: %s is not a valid icon\n", argv[1]);
         return 1;

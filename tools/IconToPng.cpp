@@ -3,21 +3,15 @@
 #include <png.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <string>
 
-#include "platform/Icon.h"
+#include "tools/IconFile.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: icon-to-png INPUT.icon OUTPUT.png\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const PixelBuffer icon =
-        ReadIcon({reinterpret_cast<const unsigned char*>(text.data()), text.size()});
+    const PixelBuffer icon = ReadIconFile(argv[1]);
     if (icon.width == 0) {
         std::fprintf(stderr, "icon-to-png: %s is not a valid icon\n", argv[1]);
         return 1;

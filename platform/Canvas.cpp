@@ -36,7 +36,8 @@ constexpr std::size_t kMaxRemembered = 4096;
 }  // namespace
 
 void TCanvas::LineTo(int x, int y) {
-    const std::int64_t set = DrawLine(buffer_, penX_, penY_, x, y, ColorToPixel(penColour_));
+    LineRun run;
+    const std::int64_t set = DrawLine(buffer_, penX_, penY_, x, y, ColorToPixel(penColour_), run);
     if (filledWith_ && set > 0) {
         drawnPixels_ += set;
         // Past a few lines, or an eighth of the buffer, a whole fill is as cheap: forget them.
@@ -63,7 +64,8 @@ void TCanvas::Fill(TColor colour) {
     const std::uint32_t pixel = ColorToPixel(colour);
     if (filledWith_ == pixel) {
         for (const Segment& s : drawn_) {
-            DrawLine(buffer_, s.x0, s.y0, s.x1, s.y1, pixel);
+            LineRun run;
+            DrawLine(buffer_, s.x0, s.y0, s.x1, s.y1, pixel, run);
         }
     } else {
         std::fill(buffer_.pixels.begin(), buffer_.pixels.end(), pixel);

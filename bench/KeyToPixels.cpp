@@ -29,9 +29,13 @@ constexpr int kWarmUp = 5;
 constexpr auto kGap = std::chrono::milliseconds(10);
 constexpr auto kTimeOut = std::chrono::seconds(5);
 
+// Thrown rather than exiting, so that the program under measurement is ended on the way out.
+struct Failure {
+    std::string why;
+};
+
 [[noreturn]] void Fail(const std::string& why) {
-    std::fprintf(stderr, "key-to-pixels: %s\n", why.c_str());
-    std::exit(1);
+    throw Failure{why};
 }
 
 struct Image {
@@ -272,26 +276,35 @@ int main(int argc, char** argv) {
     }
     Display* d = XOpenDisplay(nullptr);
     if (d == nullptr) {
-        Fail("cannot open the display");
+        std::fprintf(stderr, "key-to-pixels: cannot open the display\n");
+        return 1;
     }
     int event = 0, error = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(d, &event, &error, &major, &minor)) {
-        Fail("the X server has no XTest");
+        std::fprintf(stderr, "key-to-pixels: the X server has no XTest\n");
+        return 1;
     }
     const char* const names[] = {"program", "bare SDL2"};
     std::vector<double> all[2];
     std::printf("%d presses of F2 per round, %d rounds, taking turns\n", presses, rounds);
-    for (int r = 0; r < rounds; ++r) {
-        double median[2] = {};
-        // Who goes first alternates too.
-        for (int k = 0; k < 2; ++k) {
-            const int which = (r + k) % 2;
-            const auto times = Measure(d, argv[3 + which], presses);
-            median[which] = Median(times);
-            all[which].insert(all[which].end(), times.begin(), times.end());
+    std::fflush(stdout);
+    try {
+        for (int r = 0; r < rounds; ++r) {
+            double median[2] = {};
+            // Who goes first alternates too.
+            for (int k = 0; k < 2; ++k) {
+                const int which = (r + k) % 2;
+                const auto times = Measure(d, argv[3 + which], presses);
+                median[which] = Median(times);
+                all[which].insert(all[which].end(), times.begin(), times.end());
+            }
+            std::printf("round %d: program %.0f us, bare SDL2 %.0f us (medians)\n", r + 1,
+                        median[0], median[1]);
+            std::fflush(stdout);
         }
-        std::printf("round %d: program %.0f us, bare SDL2 %.0f us (medians)\n", r + 1, median[0],
-                    median[1]);
+    } catch (const Failure& f) {
+        std::fprintf(stderr, "key-to-pixels: %s\n", f.why.c_str());
+        return 1;
     }
     for (int which = 0; which < 2; ++which) {
         std::printf("%-10s median %.0f us (10%% %.0f us, 90%% %.0f us) over %zu presses\n",

@@ -8,6 +8,9 @@
 
 namespace {
 
+// As the window's event loop handles a key: the handler's drawing (a Repaint that paints over
+// the last picture's lines, the axes, the turn, the figure), then the one present of only the
+// changed rectangle, here to the offscreen backend, which shows nothing.
 void BM_KeyPress(benchmark::State& state) {
     TForm1* form = ShowMainForm();
     for (auto _ : state) {

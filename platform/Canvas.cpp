@@ -3,6 +3,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/Graphics.h"
 #include "platform/Line.h"
@@ -59,10 +60,29 @@ FatalException LostBuffer(int width, int height) {
                           std::to_string(width) + " x " + std::to_string(height) + " pixels");
 }
 
+// The smallest rectangle that holds r and the pixels of a line's run.
+PixelRect Including(PixelRect r, const LineRun& run) {
+    const PixelRect line{std::min(run.firstX, run.lastX), std::min(run.firstY, run.lastY),
+                         std::max(run.firstX, run.lastX) + 1, std::max(run.firstY, run.lastY) + 1};
+    if (r.Empty()) {
+        return line;
+    }
+    return {std::min(r.left, line.left), std::min(r.top, line.top), std::max(r.right, line.right),
+            std::max(r.bottom, line.bottom)};
+}
+
 }  // namespace
 
+PixelRect TCanvas::TakeChanged() {
+    return std::exchange(changed_, PixelRect{});
+}
+
 void TCanvas::LineTo(int x, int y) {
-    const std::int64_t set = DrawLine(buffer_, penX_, penY_, x, y, ColorToPixel(penColour_));
+    LineRun run;
+    const std::int64_t set = DrawLine(buffer_, penX_, penY_, x, y, ColorToPixel(penColour_), run);
+    if (set > 0) {
+        changed_ = Including(changed_, run);
+    }
     if (filledWith_ && set > 0) {
         drawnPixels_ += set;
         // Past a few lines, or an eighth of the buffer, a whole fill is as cheap: forget them.
@@ -89,16 +109,21 @@ void TCanvas::Resize(int width, int height) {
         throw LostBuffer(width, height);
     }
     filledWith_.reset();
+    changed_ = buffer_.Bounds();
 }
 
 void TCanvas::Fill(TColor colour) {
     const std::uint32_t pixel = ColorToPixel(colour);
     if (filledWith_ == pixel) {
+        // Each was set when drawn, so each sets pixels again.
         for (const Segment& s : drawn_) {
-            DrawLine(buffer_, s.x0, s.y0, s.x1, s.y1, pixel);
+            LineRun run;
+            DrawLine(buffer_, s.x0, s.y0, s.x1, s.y1, pixel, run);
+            changed_ = Including(changed_, run);
         }
     } else {
         std::fill(buffer_.pixels.begin(), buffer_.pixels.end(), pixel);
+        changed_ = buffer_.Bounds();
     }
     filledWith_ = pixel;
     drawn_.clear();

@@ -39,10 +39,19 @@ void TCustomForm::Show() {
     Canvas->Font = Font;
     Canvas->Resize(client.width, client.height);
     Repaint();
+    PresentAll();
 }
 
 void TCustomForm::Repaint() {
     Canvas->Fill(Color);
+}
+
+void TCustomForm::PresentChanged() {
+    backend_->Present(Canvas->Pixels(), Canvas->TakeChanged());
+}
+
+void TCustomForm::PresentAll() {
+    Canvas->TakeChanged();
     backend_->Present(Canvas->Pixels(), Canvas->Pixels().Bounds());
 }
 
@@ -52,9 +61,16 @@ void TCustomForm::Close() {
 
 void TCustomForm::KeyDown(WORD key, TShiftState shift) {
     if (OnKeyDown) {
-        OnKeyDown(this, key, shift);
+        // What a failing handler drew before it failed is shown too: the screen keeps up with
+        // the canvas.
+        try {
+            OnKeyDown(this, key, shift);
+        } catch (...) {
+            PresentChanged();
+            throw;
+        }
     }
-    backend_->Present(Canvas->Pixels(), Canvas->Pixels().Bounds());
+    PresentChanged();
 }
 
 void TCustomForm::HandleEvent(const WindowEvent& event) {
@@ -62,13 +78,16 @@ void TCustomForm::HandleEvent(const WindowEvent& event) {
         case WindowEvent::Kind::KeyDown:
             KeyDown(event.key, event.shift);
             break;
-        // The form paints nothing of its own, so any system repaint leaves it empty.
+        // The form paints nothing of its own, so any system repaint leaves it empty; what was
+        // shown before is gone, so all of it is shown again.
         case WindowEvent::Kind::Resized:
             Canvas->Resize(event.width, event.height);
             Repaint();
+            PresentAll();
             break;
         case WindowEvent::Kind::Exposed:
             Repaint();
+            PresentAll();
             break;
         case WindowEvent::Kind::CloseRequested:
             Close();

@@ -72,7 +72,8 @@ class TCustomForm : public TComponent, public TFormProperties {
     // The canvas of the client area.
     TCanvas* const Canvas;
 
-    // Clears the client area to the background colour and shows it before returning.
+    // Clears the whole client area to the background colour. It is shown, with whatever the
+    // handler draws after it, once the event that is being handled has been handled.
     void Repaint();
     // Closes the form; for the main form this ends the message loop once the handler returns.
     void Close();
@@ -89,6 +90,11 @@ class TCustomForm : public TComponent, public TFormProperties {
     int ClientHeight() const;
 
   private:
+    // Shows the canvas once per event: what changed since the last time, or all of it where
+    // the system has lost what was shown.
+    void PresentChanged();
+    void PresentAll();
+
     std::unique_ptr<WindowBackend> backend_;
     bool shown_ = false;
     bool closed_ = false;

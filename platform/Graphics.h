@@ -75,6 +75,10 @@ class TCanvas {
     void Fill(TColor colour);
     const PixelBuffer& Pixels() const { return buffer_; }
     void SetObserver(CanvasObserver* observer) { observer_ = observer; }
+    // The bounding rectangle of the pixels set since the pixels were last shown; empty if none.
+    PixelRect Changed() const { return changed_; }
+    // Returns Changed() and starts over: called as the pixels are shown.
+    PixelRect TakeChanged();
 
   private:
     struct Segment {
@@ -87,6 +91,7 @@ class TCanvas {
     std::optional<std::uint32_t> filledWith_;
     std::vector<Segment> drawn_;
     std::int64_t drawnPixels_ = 0;
+    PixelRect changed_;
     TColor penColour_ = clBlack;
     int penX_ = 0;
     int penY_ = 0;

@@ -41,7 +41,8 @@ void AxisBounds(std::int64_t start, int sign, std::int64_t size, std::int64_t& l
 
 }  // namespace
 
-std::int64_t DrawLine(PixelBuffer& buffer, int x0, int y0, int x1, int y1, std::uint32_t colour) {
+std::int64_t DrawLine(PixelBuffer& buffer, int x0, int y0, int x1, int y1, std::uint32_t colour,
+                      LineRun& run) {
     const std::int64_t dx = static_cast<std::int64_t>(x1) - x0;
     const std::int64_t dy = static_cast<std::int64_t>(y1) - y0;
     if ((dx == 0 && dy == 0) || buffer.width <= 0 || buffer.height <= 0) {
@@ -120,11 +121,13 @@ std::int64_t DrawLine(PixelBuffer& buffer, int x0, int y0, int x1, int y1, std::
     const std::ptrdiff_t stepMajor = xMajor ? sMajor : sMajor * width;
     const std::ptrdiff_t stepMinor = xMajor ? sMinor * width : sMinor;
     std::ptrdiff_t at = y * width + x;
+    std::ptrdiff_t last = at;
     std::uint32_t* const pixels = buffer.pixels.data();
     const std::int64_t twoA = 2 * a;
     const std::int64_t twoB = 2 * b;
     for (std::int64_t i = lo; i <= hi; ++i) {
         pixels[at] = colour;
+        last = at;
         at += stepMajor;
         rem += twoA;
         if (rem >= twoB) {
@@ -132,5 +135,7 @@ std::int64_t DrawLine(PixelBuffer& buffer, int x0, int y0, int x1, int y1, std::
             at += stepMinor;
         }
     }
+    run = {static_cast<int>(x), static_cast<int>(y), static_cast<int>(last % width),
+           static_cast<int>(last / width)};
     return hi - lo + 1;
 }

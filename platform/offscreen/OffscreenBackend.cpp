@@ -1,6 +1,8 @@
 // A window with no display: the client area is the canvas's buffer and nothing else.
-// Tests and the replay tool run on it; it delivers only the events queued for it.
+// Tests and the replay tool run on it; it delivers only the events queued for it, and tells a
+// watcher of each present.
 #include <deque>
+#include <utility>
 
 #include "platform/offscreen/Offscreen.h"
 
@@ -11,11 +13,20 @@ std::deque<WindowEvent>& Queue() {
     return queue;
 }
 
+PresentWatcher& Watcher() {
+    static PresentWatcher watcher;
+    return watcher;
+}
+
 class OffscreenBackend final : public WindowBackend {
   public:
     // No frame: the client area has the window's outer size.
     ClientSize Open(const WindowSetup& setup) override { return {setup.width, setup.height}; }
-    void Present(const PixelBuffer&, PixelRect) override {}
+    void Present(const PixelBuffer& pixels, PixelRect changed) override {
+        if (Watcher()) {
+            Watcher()(pixels, changed);
+        }
+    }
     bool WaitEvent(WindowEvent& event) override {
         if (Queue().empty()) {
             return false;
@@ -35,6 +46,10 @@ void QueueOffscreenEvent(const WindowEvent& event) {
 
 void ClearOffscreenEvents() {
     Queue().clear();
+}
+
+void WatchOffscreenPresents(PresentWatcher watcher) {
+    Watcher() = std::move(watcher);
 }
 
 std::unique_ptr<WindowBackend> CreateWindowBackend() {

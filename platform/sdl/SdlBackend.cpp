@@ -56,6 +56,11 @@ class SdlBackend final : public WindowBackend {
 
     WindowSetup setup_;
     SDL_Window* window_ = nullptr;
+    // The surface last presented to, and its size: pixels outside a changed rectangle are
+    // already on it.
+    const SDL_Surface* shownSurface_ = nullptr;
+    int shownWidth_ = 0;
+    int shownHeight_ = 0;
     bool initialised_ = false;
     bool frameFitted_ = false;
 };
@@ -124,7 +129,7 @@ void SdlBackend::FitOuterSize() {
     SDL_SetWindowPosition(window_, setup_.left + left, setup_.top + top);
 }
 
-void SdlBackend::Present(const PixelBuffer& pixels, PixelRect /*changed*/) {
+void SdlBackend::Present(const PixelBuffer& pixels, PixelRect changed) {
     if (window_ == nullptr) {
         return;
     }
@@ -134,15 +139,33 @@ void SdlBackend::Present(const PixelBuffer& pixels, PixelRect /*changed*/) {
         throw FatalException(std::string("the window's drawing surface is lost: ") +
                              SDL_GetError());
     }
-    const int w = std::min(surface->w, pixels.width);
-    const int h = std::min(surface->h, pixels.height);
-    if (w > 0 && h > 0) {
-        SDL_LockSurface(surface);
-        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGB888, pixels.pixels.data(), pixels.width * 4,
-                          surface->format->format, surface->pixels, surface->pitch);
-        SDL_UnlockSurface(surface);
+    // A new surface has shown nothing yet, so all of it is copied.
+    if (surface != shownSurface_ || surface->w != shownWidth_ || surface->h != shownHeight_) {
+        changed = pixels.Bounds();
+        shownSurface_ = surface;
+        shownWidth_ = surface->w;
+        shownHeight_ = surface->h;
     }
-    if (SDL_UpdateWindowSurface(window_) != 0) {
+    const int left = std::max(changed.left, 0);
+    const int top = std::max(changed.top, 0);
+    const int right = std::min({changed.right, surface->w, pixels.width});
+    const int bottom = std::min({changed.bottom, surface->h, pixels.height});
+    if (right <= left || bottom <= top) {
+        return;
+    }
+    SDL_LockSurface(surface);
+    const std::size_t from =
+        static_cast<std::size_t>(top) * static_cast<std::size_t>(pixels.width) +
+        static_cast<std::size_t>(left);
+    auto* const to = static_cast<Uint8*>(surface->pixels) +
+                     static_cast<std::ptrdiff_t>(top) * surface->pitch +
+                     static_cast<std::ptrdiff_t>(left) * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_RGB888,
+                      pixels.pixels.data() + from, pixels.width * 4, surface->format->format, to,
+                      surface->pitch);
+    SDL_UnlockSurface(surface);
+    const SDL_Rect rect{left, top, right - left, bottom - top};
+    if (SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0) {
         throw FatalException(std::string("the window's drawing surface is lost: ") +
                              SDL_GetError());
     }

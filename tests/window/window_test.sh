@@ -131,6 +131,30 @@ else
     cat "$work/app.err"
 fi
 
+# Only what changed is shown after a key; an expose or a resize must still show everything.
+shows_keys_in_corner() {  # shows_keys_in_corner "XDOTOOL KEY" "REPLAY KEYS...": larger window
+    xdotool key "$1" || return 1
+    # shellcheck disable=SC2086
+    "$replay" --png "$work/expected.png" $2 >/dev/null || return 1
+    "$xprobe" compare-corner "$win" "$work/expected.png" f0f0f0 5000
+}
+if check "window appears for the expose and resize checks" start_app; then
+    check "F2 draws the mirrored figure" shows_keys F2 "f2"
+    check "a window over the client area hides it" "$xprobe" cover "$win"
+    check "an expose after a key leaves the whole client area empty" \
+        "$xprobe" wait-fill "$win" f0f0f0 5000
+    check "a key after the expose draws the whole picture" shows_keys F1 "f2 f1"
+    xdotool windowsize --sync "$win" 900 600
+    check "after a resize larger the client area is empty" "$xprobe" wait-fill "$win" f0f0f0 5000
+    check "a key after the resize shows the whole new picture, nothing stale" \
+        shows_keys_in_corner F2 "f2 f1 f2"
+    check "and another one" shows_keys_in_corner Return "f2 f1 f2 enter"
+    xdotool key Escape
+    check "Esc ends it with 0" wait_exit 0
+else
+    cat "$work/app.err"
+fi
+
 if check "window appears for a close request" start_app; then
     "$xprobe" close "$win"
     check "a close request (WM_DELETE_WINDOW) ends it with 0" wait_exit 0

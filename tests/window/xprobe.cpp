@@ -5,6 +5,11 @@
 //   xprobe compare WINDOW FILE.png MS     wait until the client area equals the picture
 //   xprobe compare-part WINDOW FILE.png MS   the same against the picture's top-left part of
 //                                         the client area's size (a client area inside a frame)
+//   xprobe compare-corner WINDOW FILE.png RRGGBB MS
+//                                         the same, for a client area larger than the picture:
+//                                         the picture at its top-left corner, the colour around
+//   xprobe cover WINDOW                   put a red window over the client area, then take it
+//                                         away: what the client area showed is lost (an expose)
 //   xprobe close WINDOW                   send WM_DELETE_WINDOW, as a window manager would
 //   xprobe destroy WINDOW                 destroy it, as another program may
 //   xprobe map-time PROGRAM [ARG...]      start it, print microseconds to its first MapNotify
@@ -119,6 +124,68 @@ int WaitFor(Display* d, Window w, const PixelBuffer& expected, int ms, const cha
     return 1;
 }
 
+// The picture at the top-left corner of a client area of the given size, the colour elsewhere.
+// Only honest where the picture's last row and column hold only that colour, so that nothing
+// drawn would have gone on past its edge.
+std::optional<PixelBuffer> InCorner(const PixelBuffer& picture, int width, int height,
+                                    std::uint32_t colour) {
+    if (picture.width == 0 || picture.height == 0) {
+        return std::nullopt;
+    }
+    for (int x = 0; x < picture.width; ++x) {
+        if (picture.At(x, picture.height - 1) != colour) {
+            return std::nullopt;
+        }
+    }
+    for (int y = 0; y < picture.height; ++y) {
+        if (picture.At(picture.width - 1, y) != colour) {
+            return std::nullopt;
+        }
+    }
+    PixelBuffer b;
+    b.Resize(width, height);
+    std::fill(b.pixels.begin(), b.pixels.end(), colour);
+    for (int y = 0; y < std::min(height, picture.height); ++y) {
+        for (int x = 0; x < std::min(width, picture.width); ++x) {
+            b.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                     static_cast<std::size_t>(x)] = picture.At(x, y);
+        }
+    }
+    return b;
+}
+
+int Cover(Display* d, Window w) {
+    constexpr unsigned long kRed = 0xFF0000;  // a pixel value of the 24-bit TrueColor screen
+    XWindowAttributes a;
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (XGetWindowAttributes(d, w, &a) == 0 ||
+        !XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child)) {
+        return 1;
+    }
+    XSetWindowAttributes set{};
+    set.override_redirect = True;
+    set.background_pixel = kRed;
+    const Window cover =
+        XCreateWindow(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(a.width),
+                      static_cast<unsigned>(a.height), 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect | CWBackPixel, &set);
+    XMapRaised(d, cover);
+    XSync(d, False);
+    // What the screen shows there now; once the cover is gone, the client area keeps it until
+    // the program paints it again.
+    const auto shown = Grab(d, cover);
+    XDestroyWindow(d, cover);
+    XSync(d, False);
+    if (!shown || std::count(shown->pixels.begin(), shown->pixels.end(), kRed) !=
+                      static_cast<long>(shown->pixels.size())) {
+        std::fprintf(stderr, "xprobe: the cover did not hide the client area\n");
+        return 1;
+    }
+    return 0;
+}
+
 int MapTime(char** argv) {
     Display* d = Open();
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
@@ -167,6 +234,24 @@ int Probe(Display* d, int argc, char** argv) {
             }
         }
         return WaitFor(d, w, *expected, std::atoi(argv[4]), argv[3]);
+    }
+    if (cmd == "compare-corner" && argc == 6) {
+        const auto picture = ReadPng(argv[3]);
+        const auto actual = Grab(d, w);
+        if (!picture || !actual) {
+            std::fprintf(stderr, "xprobe: cannot read %s or the window\n", argv[3]);
+            return 2;
+        }
+        const auto expected =
+            InCorner(*picture, actual->width, actual->height, std::strtoul(argv[4], nullptr, 16));
+        if (!expected) {
+            std::fprintf(stderr, "xprobe: %s has more than the colour at its edges\n", argv[3]);
+            return 2;
+        }
+        return WaitFor(d, w, *expected, std::atoi(argv[5]), argv[3]);
+    }
+    if (cmd == "cover") {
+        return Cover(d, w);
     }
     if (cmd == "close") {
         XEvent e{};

@@ -1,0 +1,317 @@
+// Key-to-pixels latency in a real X server: the time from an F2 sent through XTest until the
+// window shows the picture it brings, for the program and a yardstick, taking turns.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Presses before the timed ones: the first pictures of each program are not the steady state.
+constexpr int kWarmUp = 5;
+// Between a release and the next press, so that each press finds the program idle.
+constexpr auto kGap = std::chrono::milliseconds(10);
+constexpr auto kTimeOut = std::chrono::seconds(5);
+
+// Thrown rather than exiting, so that the program under measurement is ended on the way out.
+struct Failure {
+    std::string why;
+};
+
+[[noreturn]] void Fail(const std::string& why) {
+    throw Failure{why};
+}
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned long> pixels;
+    friend bool operator==(const Image&, const Image&) = default;
+};
+
+std::optional<Image> Grab(Display* d, Window w) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(d, w, &a) == 0 || a.map_state != IsViewable) {
+        return std::nullopt;
+    }
+    XImage* x = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width),
+                          static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+    if (x == nullptr) {
+        return std::nullopt;
+    }
+    Image image{a.width, a.height, {}};
+    image.pixels.reserve(static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height));
+    for (int y = 0; y < a.height; ++y) {
+        for (int i = 0; i < a.width; ++i) {
+            image.pixels.push_back(XGetPixel(x, i, y));
+        }
+    }
+    XDestroyImage(x);
+    return image;
+}
+
+unsigned long PixelAt(Display* d, Window w, int x, int y) {
+    XImage* image = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        Fail("the window cannot be read back");
+    }
+    const unsigned long p = XGetPixel(image, 0, 0);
+    XDestroyImage(image);
+    return p;
+}
+
+// Waits until the window shows a picture that differs from `from` and holds for 100 ms.
+Image Settled(Display* d, Window w, const std::optional<Image>& from) {
+    const auto deadline = Clock::now() + kTimeOut;
+    std::optional<Image> last;
+    auto since = Clock::now();
+    while (Clock::now() < deadline) {
+        auto now = Grab(d, w);
+        if (now && (!from || *now != *from)) {
+            if (last && *now == *last) {
+                if (Clock::now() - since >= std::chrono::milliseconds(100)) {
+                    return *now;
+                }
+            } else {
+                last = std::move(now);
+                since = Clock::now();
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Fail("the window does not settle on a new picture");
+}
+
+class Program {
+  public:
+    Program(Display* d, const char* path) {
+        XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+        XSync(d, True);  // nothing left over from the program before
+        pid_ = fork();
+        if (pid_ == 0) {
+            execl(path, path, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (pid_ < 0) {
+            Fail("cannot start a program");
+        }
+        const auto deadline = Clock::now() + kTimeOut;
+        pollfd connection{ConnectionNumber(d), POLLIN, 0};
+        while (window_ == 0) {
+            // A program that dies before it maps a window is an error, not a wait for ever.
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = 0;
+                Fail(std::string(path) + " ended before it showed a window");
+            }
+            if (Clock::now() > deadline) {
+                kill(pid_, SIGKILL);
+                Fail(std::string(path) + " shows no window");
+            }
+            if (XPending(d) == 0) {
+                poll(&connection, 1, 50);
+                continue;
+            }
+            XEvent e;
+            XNextEvent(d, &e);
+            if (e.type == MapNotify) {
+                window_ = e.xmap.window;
+            }
+        }
+        XSelectInput(d, DefaultRootWindow(d), NoEventMask);
+        XSync(d, False);
+    }
+    ~Program() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+        }
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    Window window() const { return window_; }
+
+  private:
+    pid_t pid_ = 0;
+    Window window_ = 0;
+};
+
+// Where to look for a press that turns `from` into `to`, and what it shows there then. A pixel
+// of the new strokes (not the new picture's most common colour, its background) only turns
+// once the new picture is out, even where a blank frame is shown on the way; a picture of one
+// colour has no strokes, and any pixel it changes will do.
+struct Probe {
+    int x = 0;
+    int y = 0;
+    unsigned long shows = 0;
+};
+
+Probe ProbeFor(const Image& from, const Image& to) {
+    std::map<unsigned long, std::size_t> count;
+    for (const unsigned long p : to.pixels) {
+        ++count[p];
+    }
+    const unsigned long background =
+        std::max_element(count.begin(), count.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        })->first;
+    std::optional<std::size_t> changed;
+    for (std::size_t i = 0; i < to.pixels.size(); ++i) {
+        if (to.pixels[i] != from.pixels[i]) {
+            if (to.pixels[i] != background) {
+                changed = i;
+                break;
+            }
+            if (!changed) {
+                changed = i;
+            }
+        }
+    }
+    if (!changed) {
+        Fail("F2 changes nothing in the window");
+    }
+    const auto width = static_cast<std::size_t>(to.width);
+    return {static_cast<int>(*changed % width), static_cast<int>(*changed / width),
+            to.pixels[*changed]};
+}
+
+// Microseconds of each timed press.
+std::vector<double> Measure(Display* d, const char* path, int presses) {
+    const Program program(d, path);
+    const Window w = program.window();
+    const KeyCode f2 = XKeysymToKeycode(d, XK_F2);
+    Image shown = Settled(d, w, std::nullopt);
+    XSetInputFocus(d, w, RevertToParent, CurrentTime);
+    XSync(d, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+
+    const auto tap = [&] {
+        XTestFakeKeyEvent(d, f2, True, 0);
+        XTestFakeKeyEvent(d, f2, False, 0);
+        XSync(d, False);
+    };
+    // Two presses to learn the two pictures, and a pixel in which they differ.
+    tap();
+    const Image first = Settled(d, w, shown);
+    tap();
+    shown = Settled(d, w, first);
+    if (shown.width != first.width || shown.height != first.height) {
+        Fail("the window changed its size");
+    }
+    // The pictures alternate: the next press shows `first` again, the one after `shown`.
+    const Probe probes[2] = {ProbeFor(shown, first), ProbeFor(first, shown)};
+
+    std::vector<double> times;
+    for (int i = 0; i < kWarmUp + presses; ++i) {
+        const Probe& probe = probes[i % 2];
+        if (PixelAt(d, w, probe.x, probe.y) == probe.shows) {
+            Fail("the window shows the next picture before the press");
+        }
+        const auto start = Clock::now();
+        XTestFakeKeyEvent(d, f2, True, 0);
+        XFlush(d);
+        while (PixelAt(d, w, probe.x, probe.y) != probe.shows) {
+            if (Clock::now() - start > kTimeOut) {
+                Fail("a press did not change the window");
+            }
+        }
+        const auto end = Clock::now();
+        XTestFakeKeyEvent(d, f2, False, 0);
+        XSync(d, False);
+        if (i >= kWarmUp) {
+            times.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        }
+        std::this_thread::sleep_for(kGap);
+    }
+    return times;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double Quantile(std::vector<double> v, double q) {
+    std::sort(v.begin(), v.end());
+    return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
+}
+
+}  // namespace
+
+// key-to-pixels ROUNDS PRESSES PROGRAM YARDSTICK: each round times PRESSES presses of each
+// program, started afresh, who goes first alternating, so both see the same load on a shared
+// machine; prints each round's medians, the medians over all presses and their ratio. Needs
+// DISPLAY, a server with XTest and no window manager (a program's window is the first window
+// mapped on the root), and programs whose pictures alternate between two on F2, as the
+// program's mirror does and the yardstick's two fills do.
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: key-to-pixels ROUNDS PRESSES PROGRAM YARDSTICK\n");
+        return 2;
+    }
+    const int rounds = std::atoi(argv[1]);
+    const int presses = std::atoi(argv[2]);
+    if (rounds < 1 || presses < 1) {
+        std::fprintf(stderr, "key-to-pixels: ROUNDS and PRESSES are positive numbers\n");
+        return 2;
+    }
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) {
+        std::fprintf(stderr, "key-to-pixels: cannot open the display\n");
+        return 1;
+    }
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(d, &event, &error, &major, &minor)) {
+        std::fprintf(stderr, "key-to-pixels: the X server has no XTest\n");
+        return 1;
+    }
+    const char* const names[] = {"program", "bare SDL2"};
+    std::vector<double> all[2];
+    std::printf("%d presses of F2 per round, %d rounds, taking turns\n", presses, rounds);
+    std::fflush(stdout);
+    try {
+        for (int r = 0; r < rounds; ++r) {
+            double median[2] = {};
+            // Who goes first alternates too.
+            for (int k = 0; k < 2; ++k) {
+                const int which = (r + k) % 2;
+                const auto times = Measure(d, argv[3 + which], presses);
+                median[which] = Median(times);
+                all[which].insert(all[which].end(), times.begin(), times.end());
+            }
+            std::printf("round %d: program %.0f us, bare SDL2 %.0f us (medians)\n", r + 1,
+                        median[0], median[1]);
+            std::fflush(stdout);
+        }
+    } catch (const Failure& f) {
+        std::fprintf(stderr, "key-to-pixels: %s\n", f.why.c_str());
+        return 1;
+    }
+    for (int which = 0; which < 2; ++which) {
+        std::printf("%-10s median %.0f us (10%% %.0f us, 90%% %.0f us) over %zu presses\n",
+                    names[which], Median(all[which]), Quantile(all[which], 0.1),
+                    Quantile(all[which], 0.9), all[which].size());
+    }
+    std::printf("ratio:     %.3f\n", Median(all[0]) / Median(all[1]));
+    XCloseDisplay(d);
+    return 0;
+}

@@ -185,10 +185,16 @@ for driver in offscreen dummy; do
         "the video driver chosen by SDL_VIDEODRIVER \\($driver\\) cannot show a window" \
         env SDL_VIDEODRIVER=$driver timeout 10
 done
-# shellcheck disable=SC2016
-check "ulimit -n 4: the open-file limit is blamed, not the display" fails_naming \
-    'the open-file limit is too low to open the window' \
-    timeout 10 bash -c 'ulimit -n 4 && exec "$0"'
+# The sanitizers' runtime needs descriptors of its own (UndefinedBehaviorSanitizer's pointer
+# checks read memory through a pipe), so under them the limit fails the runtime, not the program.
+if ldd "$tetra" | grep -q libasan; then
+    echo "skipped under the sanitizers: an open-file limit of 4"
+else
+    # shellcheck disable=SC2016
+    check "ulimit -n 4: the open-file limit is blamed, not the display" fails_naming \
+        'the open-file limit is too low to open the window' \
+        timeout 10 bash -c 'ulimit -n 4 && exec "$0"'
+fi
 
 destroyed_by() {  # destroyed_by COMMAND...: run with the window's id, the program ends with 1
     start_app || return 1

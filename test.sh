@@ -5,12 +5,14 @@
 # Installs what is missing first: the build tools and libraries of run.sh, GoogleTest and
 # Google Benchmark, Xvfb, xdotool and x11-utils (the X server, key events and window queries of
 # the window tests), openbox (a window manager that reports its frame, for the placement test),
-# libx11-dev (the tests' pixel read-back helper), clang with its fuzzer runtime, and clang-format.
+# libx11-dev (the tests' pixel read-back helper), libxext-dev and libxdamage-dev (the start-up
+# benchmark's Xlib window and its first-frame timer), clang with its fuzzer runtime, and
+# clang-format.
 # With CI=true, warnings are errors and the formatting is checked.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-packages.sh cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev \
-    xvfb xdotool x11-utils openbox libx11-dev clang libclang-rt-dev clang-format
+    xvfb xdotool x11-utils openbox libx11-dev libxext-dev libxdamage-dev clang libclang-rt-dev clang-format
 
 jobs=$(nproc)
 werror=OFF

@@ -129,8 +129,12 @@ int main(int argc, char** argv) {
             XFlush(d);
         } else if (e.type == MapNotify && mapped == None) {
             mapped = e.xmap.window;
-            mapUs = Since(start, at);
+            mapUs = mapUs < 0 ? Since(start, at) : mapUs;
             look = true;
+        } else if (e.type == UnmapNotify && e.xunmap.window == mapped) {
+            // SDL replaces its window when a surface needs another visual (OpenGL): the first
+            // frame is the one in the window that stays, the first map the one a user saw.
+            mapped = None;
         } else if (e.type == damageEvent + XDamageNotify) {
             const auto& n = reinterpret_cast<const XDamageNotifyEvent&>(e);
             XDamageSubtract(d, n.damage, None, None);

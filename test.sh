@@ -6,17 +6,18 @@
 # Installs what is missing first: the build tools and libraries of run.sh, GoogleTest and
 # Google Benchmark, Xvfb, xdotool and x11-utils (the X server, key events and window queries of
 # the window tests), openbox (a window manager that reports its frame, for the placement test),
-# libx11-dev (the tests' pixel read-back helper), libxtst-dev (the key-to-pixels benchmark's
-# key presses), strace (holds tetra-replay in a system call
-# for its signal tests), clang with its fuzzer runtime, clang-format, mingw-w64 with wine (the
-# line tests' reference, the Windows GDI's own lines, and the Windows build), GoogleTest's
-# sources (the Windows unit tests), unzip and perl (the zip's listing and a PNG reader of the
-# Windows tests). With CI=true, warnings are errors and the formatting is checked.
+# libx11-dev (the tests' pixel read-back helper), libxtst-dev, libxext-dev and libxdamage-dev
+# (the benchmarks' key presses, raw Xlib window and first-frame timer), strace (holds
+# tetra-replay in a system call for its signal tests), clang with its fuzzer runtime,
+# clang-format, mingw-w64 with wine (the line tests' reference, the Windows GDI's own lines, and
+# the Windows build), GoogleTest's sources (the Windows unit tests), unzip and perl (the zip's
+# listing and a PNG reader of the Windows tests). With CI=true, warnings are errors and the
+# formatting is checked.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-packages.sh cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev \
-    xvfb xdotool x11-utils openbox libx11-dev libxtst-dev strace clang libclang-rt-dev clang-format \
-    g++-mingw-w64-x86-64-posix wine wine64 googletest unzip perl
+    xvfb xdotool x11-utils openbox libx11-dev libxtst-dev libxext-dev libxdamage-dev strace clang \
+    libclang-rt-dev clang-format g++-mingw-w64-x86-64-posix wine wine64 googletest unzip perl
 
 jobs=$(nproc)
 werror=OFF

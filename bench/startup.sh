@@ -1,24 +1,52 @@
 #!/usr/bin/env bash
-# Start-up time, exec to mapped window, of the program against a bare SDL2 window of the same
-# size, measured side by side (alternating runs) in one Xvfb. Prints medians and the ratio.
-# Usage: startup.sh TETRA BARE_WINDOW XPROBE [RUNS]
+# Start-up as a user sees it, from exec to the window mapped and to its first frame (the whole
+# client area in the background colour), for the program, for a bare SDL2 window of the same
+# size on the same software-surface path, and for the floor: a raw Xlib window with a
+# shared-memory image. Runs them in turn, each round in a new order, in one Xvfb; prints
+# medians, quartiles and ratios.
+# Usage: startup.sh BUILD_DIR [ROUNDS]     (BUILD_DIR as configured by test.sh: build/main)
+#        KEEP=DIR keeps the raw figures (microseconds, one run a line) in DIR.
 set -euo pipefail
-tetra=$(realpath "$1") bare=$(realpath "$2") xprobe=$(realpath "$3") runs=${4:-30}
+build=$(realpath "$1") rounds=${2:-15}
+timer=$build/bench/first-frame
+names=(tetra bare-window xlib-window)
+programs=("$build/app/tetra" "$build/bench/bare-window" "$build/bench/xlib-window")
 work=$(mktemp -d)
 exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# No reset when the last client leaves: the next run would wait for the server to start over.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 exec 3>&-
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $xvfb 2>/dev/null; [[ -n ${KEEP:-} ]] && cp -r "$work" "$KEEP"; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
 export DISPLAY=":$(head -1 "$work/display")"
-for _ in $(seq "$runs"); do
-    "$xprobe" map-time "$tetra" >> "$work/tetra"
-    "$xprobe" map-time "$bare" >> "$work/bare"
+# SDL's defaults, whatever the shell running this has chosen.
+unset WAYLAND_DISPLAY XCOMPOSEFILE
+
+for r in $(seq 0 $((rounds - 1))); do
+    for k in 0 1 2; do
+        i=$(((r + k) % 3))
+        "$timer" "${programs[$i]}" >> "$work/${names[$i]}"
+    done
 done
-median() { sort -n "$1" | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2}'; }
-t=$(median "$work/tetra") b=$(median "$work/bare")
-echo "runs: $runs each, alternating"
-echo "tetra:       median $t us to the mapped window"
-echo "bare SDL2:   median $b us to the mapped window"
-awk -v t="$t" -v b="$b" 'BEGIN {printf "ratio:       %.3f\n", t / b}'
+
+# quartile FILE COLUMN Q: the Q-th quartile (2: the median) of a column, in ms.
+quartile() {
+    awk -v c="$2" '{print $c}' "$1" | sort -n | awk -v q="$3" '{a[NR] = $1} END {
+        i = 1 + (NR - 1) * q / 4; j = int(i); printf "%.1f", (a[j] + (i - j) * (a[j + 1] - a[j])) / 1000
+    }'
+}
+declare -A map frame
+echo "rounds: $rounds, each program once a round, in turn; medians (quartiles) in ms"
+printf '%-12s %-20s %-20s\n' program "mapped" "first frame"
+for n in "${names[@]}"; do
+    map[$n]=$(quartile "$work/$n" 1 2) frame[$n]=$(quartile "$work/$n" 2 2)
+    printf '%-12s %-20s %-20s\n' "$n" \
+        "${map[$n]} ($(quartile "$work/$n" 1 1)-$(quartile "$work/$n" 1 3))" \
+        "${frame[$n]} ($(quartile "$work/$n" 2 1)-$(quartile "$work/$n" 2 3))"
+done
+awk -v t="${frame[tetra]}" -v b="${frame[bare-window]}" -v x="${frame[xlib-window]}" \
+    -v tm="${map[tetra]}" -v bm="${map[bare-window]}" -v xm="${map[xlib-window]}" 'BEGIN {
+    printf "tetra / bare-window: %.2f mapped, %.2f first frame\n", tm / bm, t / b
+    printf "tetra / xlib-window: %.2f mapped, %.2f first frame\n", tm / xm, t / x
+}'

@@ -10,6 +10,7 @@
 
 #include "platform/SysUtils.h"
 #include "platform/WindowBackend.h"
+#include "platform/sdl/ComposeTable.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/NoWindow.h"
 #include "platform/sdl/X11Errors.h"
@@ -71,6 +72,8 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
     // The software surface is much faster under X than the default OpenGL path.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     HandleX11Errors();
+    // Until Open returns: SDL's start reads no Compose table, which no key of ours goes through.
+    const ComposeTableSkipped composeTableSkipped;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         noDisplay = true;
         throw Exception(NoWindowMessage(SDL_GetError()));

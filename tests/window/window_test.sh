@@ -48,7 +48,7 @@ start_server() {  # a new Xvfb on a free display, reported by the server itself;
 if ! start_server; then
     echo "FAILED: Xvfb did not start"; echo "0 passed, 1 failed"; exit 1
 fi
-unset WAYLAND_DISPLAY
+unset WAYLAND_DISPLAY XCOMPOSEFILE
 
 # What start_app runs: the program, after a launcher that execs it (launch), if any.
 program=$tetra
@@ -308,6 +308,27 @@ if check "window appears with a key handler that fails once" start_app; then
     check "Esc still ends it with 0" wait_exit 0
 fi
 program=$tetra
+
+# Where the user names no Compose table, the program reads none: in place of one of the tables
+# libX11 would read, ~/.XCompose, a pipe that holds whoever opens it until someone writes.
+mkdir "$work/home" && mkfifo "$work/home/.XCompose"
+HOME=$work/home check "window appears without reading a Compose table" start_app
+kill -KILL "$app_pid" 2>/dev/null
+wait "$app_pid" 2>/dev/null
+app_pid=
+
+# A user's own Compose table is still the one libX11 reads in the program: a pipe in its place
+# can be written only once the program opens it.
+mkfifo "$work/compose"
+(timeout 10 sh -c 'printf "%s\n" "<Multi_key> <a> <e> : \"ae\"" > "$1"' sh "$work/compose"
+    echo $? >"$work/compose.rc") &
+writer_pid=$!
+if XCOMPOSEFILE=$work/compose check "window appears with the user's XCOMPOSEFILE" start_app; then
+    wait "$writer_pid"
+    check "the user's XCOMPOSEFILE is the table the program reads" grep -qx 0 "$work/compose.rc"
+    kill "$app_pid" && wait "$app_pid"
+    app_pid=
+fi
 
 frame_fits() {  # with a window manager: the frame has the outer size, the client area the rest
     local frame=$win parent extents l r t b

@@ -12,13 +12,9 @@
 //                                         away: what the client area showed is lost (an expose)
 //   xprobe close WINDOW                   send WM_DELETE_WINDOW, as a window manager would
 //   xprobe destroy WINDOW                 destroy it, as another program may
-//   xprobe map-time PROGRAM [ARG...]      start it, print microseconds to its first MapNotify
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -186,30 +182,6 @@ int Cover(Display* d, Window w) {
     return 0;
 }
 
-int MapTime(char** argv) {
-    Display* d = Open();
-    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
-    XSync(d, False);
-    const auto start = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        execvp(argv[0], argv);
-        _exit(127);
-    }
-    XEvent e;
-    do {
-        XNextEvent(d, &e);
-    } while (e.type != MapNotify);
-    const auto us =
-        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
-    std::printf("%lld\n", static_cast<long long>(us));
-    kill(child, SIGTERM);
-    int status = 0;
-    waitpid(child, &status, 0);
-    XCloseDisplay(d);
-    return 0;
-}
-
 int Probe(Display* d, int argc, char** argv) {
     const std::string cmd = argv[1];
     const Window w = std::strtoul(argv[2], nullptr, 0);
@@ -278,9 +250,6 @@ int Probe(Display* d, int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const std::string cmd = argc > 1 ? argv[1] : "";
-    if (cmd == "map-time" && argc > 2) {
-        return MapTime(argv + 2);
-    }
     if (argc < 3) {
         std::fprintf(stderr, "usage: see the head of xprobe.cpp\n");
         return 2;

@@ -78,10 +78,16 @@ geometry_is() {  # geometry_is X Y W H
     [[ $g == *"Position: $1,$2 "* && $g == *"Geometry: $3x$4"* ]] || { echo "  $g"; return 1; }
 }
 
-caption_is_exact() {
-    local got expected='_NET_WM_NAME(UTF8_STRING) = "Лабораторная работа №3 : Enter - начало, F1 - поворот, F2 - отражение, Esc - выход "'
-    got=$(xprop -id "$win" _NET_WM_NAME)
-    [[ $got == "$expected" ]] || { echo "  $got"; return 1; }
+hex_of() { od -An -v -tx1 | tr -d ' \n'; }  # the bytes of standard input as lowercase hex
+
+caption_is_exact() {  # read as bytes: xprop's text form depends on the caller's locale
+    local caption='Лабораторная работа №3 : Enter - начало, F1 - поворот, F2 - отражение, Esc - выход '
+    local out got='' byte expected
+    out=$(xprop -id "$win" -f _NET_WM_NAME 8x ' $0+' _NET_WM_NAME) || return 1
+    [[ $out == '_NET_WM_NAME(UTF8_STRING) '* ]] || { echo "  $out"; return 1; }
+    for byte in ${out#* }; do got+=$(printf %02x "${byte%,}"); done
+    expected=$(printf %s "$caption" | hex_of)
+    [[ $got == "$expected" ]] || { echo "  got      $got"; echo "  expected $expected"; return 1; }
 }
 
 shows_keys() {  # shows_keys "XDOTOOL KEY" "REPLAY KEYS...": press one key, compare with offscreen

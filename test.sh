@@ -5,12 +5,15 @@
 # Installs what is missing first: the build tools and libraries of run.sh, GoogleTest and
 # Google Benchmark, Xvfb, xdotool and x11-utils (the X server, key events and window queries of
 # the window tests), openbox (a window manager that reports its frame, for the placement test),
-# libx11-dev (the tests' pixel read-back helper), clang with its fuzzer runtime, and clang-format.
+# libx11-dev (the tests' pixel read-back helper), strace (holds tetra-replay in a system call
+# for its signal tests), clang with its fuzzer runtime, clang-format, and mingw-w64 with wine
+# (the line tests' reference: the Windows GDI's own lines).
 # With CI=true, warnings are errors and the formatting is checked.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-packages.sh cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev \
-    xvfb xdotool x11-utils openbox libx11-dev clang libclang-rt-dev clang-format
+    xvfb xdotool x11-utils openbox libx11-dev strace clang libclang-rt-dev clang-format \
+    g++-mingw-w64-x86-64-posix wine wine64
 
 jobs=$(nproc)
 werror=OFF

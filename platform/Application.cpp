@@ -52,13 +52,21 @@ void TApplication::Run() {
     }
     MainForm->Show();
     WindowEvent event;
-    while (!MainForm->Closed() && MainForm->Backend().WaitEvent(event)) {
-        // A fault while one event is handled is shown, and the loop goes on.
-        try {
-            MainForm->HandleEvent(event);
-        } catch (const Exception& e) {
-            ShowException(&e);
+    try {
+        while (!MainForm->Closed() && MainForm->Backend().WaitEvent(event)) {
+            // A fault while one event is handled is shown, and the loop goes on; a fault of
+            // the window itself leaves it.
+            try {
+                MainForm->HandleEvent(event);
+            } catch (const FatalException&) {
+                throw;
+            } catch (const Exception& e) {
+                ShowException(&e);
+            }
         }
+    } catch (const FatalException&) {
+        MainForm->Backend().Close();
+        throw;
     }
     MainForm->Backend().Close();
 }
@@ -66,5 +74,8 @@ void TApplication::Run() {
 void TApplication::ShowException(const Exception* e) {
     std::fprintf(stderr, "%s: %s\n", Title.c_str(), e->Message.c_str());
     std::fflush(stderr);
-    ShowErrorBox(Title, e->Message);
+    // A lost window has no box to wait on: the program must end, not wait for a click.
+    if (dynamic_cast<const FatalException*>(e) == nullptr) {
+        ShowErrorBox(Title, e->Message);
+    }
 }

@@ -18,9 +18,15 @@ class TApplication : public TComponent {
     // The first form created becomes the main form.
     void CreateForm(const TMetaClass* metaClass, void* reference);
     // Shows the main form and delivers its events until it is closed. An Exception raised
-    // while an event is handled is shown with ShowException and the loop goes on.
+    // while an event is handled (a key handler's, say) is shown with ShowException and the
+    // loop goes on. A FatalException, a fault of the window itself (its drawing surface or
+    // buffer lost, no more events to be had), closes the window and leaves Run: the entry
+    // function shows it and ends the program with exit code 1. A lost display connection or a
+    // window destroyed by another program ends the program at once, from inside the backend,
+    // with its message and exit code 1: nothing on such a window can be shown or torn down.
     void Run();
-    // Writes "tetra: <message>" to stderr, and shows an error box where there is a display.
+    // Writes "tetra: <message>" to stderr, and shows an error box where there is a display;
+    // a FatalException gets no box, so that nothing waits for a click on a lost window.
     void ShowException(const Exception* e);
 
     TCustomForm* MainForm = nullptr;

@@ -1,8 +1,12 @@
 // The canvas's pen and its pixel buffer.
 #include <algorithm>
+#include <new>
+#include <stdexcept>
+#include <string>
 
 #include "platform/Graphics.h"
 #include "platform/Line.h"
+#include "platform/SysUtils.h"
 
 TColor ColorToRGB(TColor colour) {
     switch (colour) {
@@ -32,7 +36,14 @@ void TCanvas::MoveTo(int x, int y) {
 }
 
 namespace {
+
 constexpr std::size_t kMaxRemembered = 4096;
+
+FatalException LostBuffer(int width, int height) {
+    return FatalException("the window's drawing surface is lost: no memory for " +
+                          std::to_string(width) + " x " + std::to_string(height) + " pixels");
+}
+
 }  // namespace
 
 void TCanvas::LineTo(int x, int y) {
@@ -55,7 +66,13 @@ void TCanvas::LineTo(int x, int y) {
 }
 
 void TCanvas::Resize(int width, int height) {
-    buffer_.Resize(width, height);
+    try {
+        buffer_.Resize(width, height);
+    } catch (const std::bad_alloc&) {
+        throw LostBuffer(width, height);
+    } catch (const std::length_error&) {
+        throw LostBuffer(width, height);
+    }
     filledWith_.reset();
 }
 

@@ -9,12 +9,9 @@ class TObject {
     virtual ~TObject() = default;
 };
 
+// Owners free what they own; here the application owns its forms through smart pointers, so
+// the owner is only passed on.
 class TComponent : public TObject {
   public:
-    explicit TComponent(TComponent* owner) : owner_(owner) {}
-
-    TComponent* Owner() const { return owner_; }
-
-  private:
-    TComponent* owner_;
+    explicit TComponent(TComponent* /*owner*/) {}
 };

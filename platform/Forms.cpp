@@ -21,6 +21,7 @@ int TCustomForm::ClientHeight() const {
 }
 
 void TCustomForm::Show() {
+    closed_ = false;
     if (shown_) {
         return;
     }

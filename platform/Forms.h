@@ -71,7 +71,6 @@ class TCustomForm : public TComponent, public TFormProperties {
   public:
     // The canvas of the client area.
     TCanvas* const Canvas;
-    TCanvas* GetCanvas() const { return Canvas; }
 
     // Clears the client area to the background colour and shows it before returning.
     void Repaint();
@@ -79,7 +78,8 @@ class TCustomForm : public TComponent, public TFormProperties {
     void Close();
     bool Closed() const { return closed_; }
 
-    // Platform side: shows the window, and handles one event of it.
+    // Platform side: shows the window, and handles one event of it. Showing a closed form
+    // opens it again.
     void Show();
     void HandleEvent(const WindowEvent& event);
     // Delivers one key-down exactly as the window does: the handler, then the picture shown.

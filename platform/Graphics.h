@@ -64,6 +64,7 @@ class TCanvas {
     TFont Font;
 
     // Platform side: size, clearing and the pixels the backend shows.
+    // Resize throws FatalException where the memory is short, and keeps the old pixels.
     void Resize(int width, int height);
     void Fill(TColor colour);
     const PixelBuffer& Pixels() const { return buffer_; }

@@ -66,7 +66,10 @@ std::int64_t DrawLine(PixelBuffer& buffer, int x0, int y0, int x1, int y1, std::
     lo = std::max<std::int64_t>(lo, 0);
     hi = std::min<std::int64_t>(hi, b - 1);
 
-    // Minor offset r(i) = floor((2ia + b) / 2b) must lie in [rLo, rHi].
+    // Minor offset r(i) = floor((2ia + c) / 2b), the nearest to i*a/b; on a tie the smaller
+    // coordinate: the smaller offset going up the minor axis (c = b - 1), the larger going
+    // down (c = b). It must lie in [rLo, rHi].
+    const std::int64_t c = sMinor > 0 ? b - 1 : b;
     std::int64_t rLo = 0;
     std::int64_t rHi = 0;
     AxisBounds(minor0, sMinor, minorSize, rLo, rHi);
@@ -82,10 +85,10 @@ std::int64_t DrawLine(PixelBuffer& buffer, int x0, int y0, int x1, int y1, std::
         // Products of two 33-bit values need 128 bits; lines of ordinary size do not.
         constexpr std::int64_t kNarrow = std::int64_t(1) << 29;
         const bool narrow = b < kNarrow && rHi < kNarrow;
-        const Wide first = narrow ? CeilDiv<std::int64_t>(2 * b * rLo - b, 2 * a)
-                                  : CeilDiv<Wide>(Wide(2) * b * rLo - b, Wide(2) * a);
-        const Wide last = narrow ? FloorDiv<std::int64_t>(2 * b * rHi + b - 1, 2 * a)
-                                 : FloorDiv<Wide>(Wide(2) * b * rHi + b - 1, Wide(2) * a);
+        const Wide first = narrow ? CeilDiv<std::int64_t>(2 * b * rLo - c, 2 * a)
+                                  : CeilDiv<Wide>(Wide(2) * b * rLo - c, Wide(2) * a);
+        const Wide last = narrow ? FloorDiv<std::int64_t>(2 * b * rHi + 2 * b - 1 - c, 2 * a)
+                                 : FloorDiv<Wide>(Wide(2) * b * rHi + 2 * b - 1 - c, Wide(2) * a);
         const Wide wideLo = std::max<Wide>(lo, first);
         const Wide wideHi = std::min<Wide>(hi, last);
         if (wideLo > wideHi) {
@@ -103,11 +106,11 @@ std::int64_t DrawLine(PixelBuffer& buffer, int x0, int y0, int x1, int y1, std::
     std::int64_t r = 0;
     std::int64_t rem = 0;
     if (lo < (std::int64_t(1) << 29)) {  // a < 2^32, so 2 * lo * a < 2^62
-        const std::int64_t num = 2 * lo * a + b;
+        const std::int64_t num = 2 * lo * a + c;
         r = num / (2 * b);
         rem = num % (2 * b);
     } else {
-        const Wide num = Wide(2) * lo * a + b;
+        const Wide num = Wide(2) * lo * a + c;
         r = static_cast<std::int64_t>(num / (Wide(2) * b));
         rem = static_cast<std::int64_t>(num % (Wide(2) * b));
     }

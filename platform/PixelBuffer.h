@@ -20,10 +20,12 @@ struct PixelBuffer {
     int height = 0;
     std::vector<std::uint32_t> pixels;
 
+    // Throws std::bad_alloc or std::length_error where the memory is short, and then leaves
+    // the buffer as it was.
     void Resize(int w, int h) {
+        pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
         width = w;
         height = h;
-        pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
     }
     PixelRect Bounds() const { return {0, 0, width, height}; }
     std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }

@@ -6,7 +6,7 @@
 
 using WORD = std::uint16_t;
 
-enum TShiftStateElement { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+enum TShiftStateElement { ssShift, ssAlt, ssCtrl };
 
 // A set of TShiftStateElement values.
 class TShiftState {
@@ -17,12 +17,7 @@ class TShiftState {
         bits_ |= Bit(e);
         return *this;
     }
-    TShiftState& operator>>(TShiftStateElement e) {
-        bits_ &= static_cast<std::uint8_t>(~Bit(e));
-        return *this;
-    }
     bool Contains(TShiftStateElement e) const { return (bits_ & Bit(e)) != 0; }
-    bool Empty() const { return bits_ == 0; }
 
     friend bool operator==(TShiftState, TShiftState) = default;
 

@@ -1,4 +1,5 @@
-// The platform's exception class: every failure of the platform layer is one of these.
+// The platform's exception classes: every failure of the platform layer is an Exception; a
+// FatalException is one the message loop cannot go on from.
 #pragma once
 
 #include <exception>
@@ -12,4 +13,11 @@ class Exception : public std::exception {
     const char* what() const noexcept override { return Message.c_str(); }
 
     std::string Message;
+};
+
+// A fault of the window itself (its drawing surface or buffer lost, its events gone): the
+// message loop ends, and the program with it, instead of showing it and going on.
+class FatalException : public Exception {
+  public:
+    using Exception::Exception;
 };

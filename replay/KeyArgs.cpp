@@ -1,9 +1,12 @@
-// Key names are the ones on the keys; case does not matter, and a code 1..254 names any key.
+// Key names are the ones on the keys; case does not matter. vkN (1..254) names any key by
+// its code; a bare number 10..254 does too, since a single digit is a digit key.
 #include "replay/KeyArgs.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+
+#include "replay/ArgText.h"
 
 namespace {
 
@@ -26,6 +29,7 @@ std::string Lower(std::string s) {
     return s;
 }
 
+// Decimal digits only, so no sign, space or leading '+' slips through from_chars.
 bool ParseNumber(const std::string& s, long& out) {
     if (s.empty() ||
         !std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); })) {
@@ -53,11 +57,35 @@ WORD CodeOfName(const std::string& n) {
             return k.code;
         }
     }
+    // No leading zeros: each code has one spelling, and "0".."9" stay the digit keys.
     long code = 0;
-    if (ParseNumber(n, code) && code >= 1 && code <= 254) {
+    if (n.size() > 2 && n.rfind("vk", 0) == 0 && n[2] != '0' && ParseNumber(n.substr(2), code) &&
+        code >= 1 && code <= 254) {
+        return static_cast<WORD>(code);
+    }
+    if (n.size() >= 2 && n[0] != '0' && ParseNumber(n, code) && code >= 10 && code <= 254) {
         return static_cast<WORD>(code);
     }
     return 0;
+}
+
+// The file name after --png or --svg: "-" is standard output; anything else that starts with
+// '-' is an option put where the file name was forgotten (./-x names such a file).
+const std::string& FileArgument(const std::vector<std::string>& args, std::size_t i,
+                                const std::string& current) {
+    const std::string& option = args[i];
+    if (!current.empty()) {
+        throw UsageError(option + " is given twice: one file each");
+    }
+    if (i + 1 >= args.size() || args[i + 1].empty()) {
+        throw UsageError(option + " needs a file name");
+    }
+    const std::string& name = args[i + 1];
+    if (name.size() > 1 && name[0] == '-') {
+        throw UsageError(option + " needs a file name, not the option " + ShowArgument(name) +
+                         " (a file whose name starts with '-' is written ./-name)");
+    }
+    return name;
 }
 
 }  // namespace
@@ -88,8 +116,8 @@ KeyStep ParseKey(const std::string& text) {
     if (star != std::string::npos) {
         const std::string count = rest.substr(star + 1);
         if (!ParseNumber(count, step.count) || step.count < 1 || step.count > 1000000) {
-            throw UsageError("bad repeat count in '" + text +
-                             "': give a whole number from 1 to 1000000");
+            throw UsageError("bad repeat count in " + ShowArgument(text) +
+                             ": give a whole number from 1 to 1000000");
         }
         rest = rest.substr(0, star);
     }
@@ -107,7 +135,7 @@ KeyStep ParseKey(const std::string& text) {
     }
     step.code = CodeOfName(rest);
     if (step.code == 0) {
-        throw UsageError("unknown key '" + text + "' (try --help for the key names)");
+        throw UsageError("unknown key " + ShowArgument(text) + " (try --help for the key names)");
     }
     step.name = (step.shift.Contains(ssCtrl) ? "Ctrl+" : "") +
                 std::string(step.shift.Contains(ssShift) ? "Shift+" : "") + KeyName(step.code);
@@ -125,22 +153,21 @@ ReplayOptions ParseArguments(const std::vector<std::string>& args) {
         } else if (a == "--json") {
             o.json = true;
         } else if (a == "--png" || a == "--svg") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
-                throw UsageError(a + " needs a file name");
-            }
-            (a == "--png" ? o.png : o.svg) = args[++i];
+            std::string& file = a == "--png" ? o.png : o.svg;
+            file = FileArgument(args, i, file);
+            ++i;
         } else if (a.size() > 1 && a[0] == '-') {
-            throw UsageError("unknown option '" + a + "'");
+            throw UsageError("unknown option " + ShowArgument(a));
         } else {
             if (!o.keys.empty() && o.keys.back().code == VK_ESCAPE) {
-                throw UsageError(
-                    "'" + a +
-                    "' comes after esc, which closes the window: esc must be the last key");
+                throw UsageError(ShowArgument(a) +
+                                 " comes after esc, which closes the window: esc must be the last "
+                                 "key");
             }
             o.keys.push_back(ParseKey(a));
             if (o.keys.back().code == VK_ESCAPE && o.keys.back().count > 1) {
-                throw UsageError(
-                    "'" + a + "' repeats esc, which closes the window: esc must be the last key");
+                throw UsageError(ShowArgument(a) +
+                                 " repeats esc, which closes the window: esc must be the last key");
             }
         }
     }

@@ -20,7 +20,7 @@ struct KeyStep {
 };
 
 struct ReplayOptions {
-    std::string png;
+    std::string png;  // empty: none; "-": standard output
     std::string svg;
     bool json = false;
     bool help = false;

@@ -3,14 +3,17 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/MainForm.h"
 #include "geometry/TransformObserver.h"
 #include "replay/AtomicFile.h"
 #include "replay/KeyArgs.h"
+#include "replay/Outputs.h"
 #include "replay/Png.h"
 #include "replay/Report.h"
+#include "replay/StandardOutput.h"
 #include "replay/Svg.h"
 
 namespace {
@@ -20,42 +23,44 @@ constexpr const char* kUsage =
     "Replays key presses in the main window, offscreen, and prints after each key the figure's\n"
     "vertices and the screen points they are drawn at.\n"
     "\n"
-    "  --png FILE   write the client area after the last key as a PNG (739 x 480)\n"
+    "  --png FILE   write the window's client area after the last key as a PNG\n"
     "  --svg FILE   write the same picture as SVG\n"
     "  --json       one JSON object a key on stdout, instead of the table\n"
     "  --help       show this text; --version: show the version\n"
     "\n"
+    "FILE: - is standard output, which then holds the picture instead of the table (with\n"
+    "--json, or for both pictures, a usage error). A regular file is replaced whole or not\n"
+    "at all, keeping its mode; other hard links to it keep the old picture. A symbolic link\n"
+    "is followed. A device, FIFO or socket is written in place. A file you may not write is\n"
+    "refused, even in a folder you may write.\n"
+    "\n"
     "KEY: enter, esc, f1 (turn), f2 (mirror), or any other key by name: a-z, 0-9, space, tab,\n"
     "backspace, f3-f24, shift, ctrl, alt, left, right, up, down, home, end, insert, delete,\n"
-    "pageup, pagedown; or a virtual-key code 1-254. shift+KEY and ctrl+KEY hold a modifier;\n"
-    "KEY*N presses it N times (1 to 1000000). esc closes the window, so it must come last.\n"
+    "pageup, pagedown; or a virtual-key code as vk1 to vk254, or as 10 to 254 (a single digit\n"
+    "is its digit key). shift+KEY and ctrl+KEY hold a modifier; KEY*N presses it N times\n"
+    "(1 to 1000000). esc closes the window, so it must come last.\n"
     "\n"
-    "Exit status: 0 done, 1 a file could not be written, 2 a usage error.\n";
+    "Exit status: 0 done; 1 a file or standard output could not be written (the other\n"
+    "outputs are still written: a closed pipe stops the table, not the pictures); 2 a usage\n"
+    "error. On SIGINT or SIGTERM a half-written file is removed and the signal ends the\n"
+    "program.\n";
 
-// Buffered stdout that notices a failed write.
-class Output {
-  public:
-    std::string buffer;
-    void FlushIfFull() {
-        if (buffer.size() >= (1u << 16)) {
-            Flush();
-        }
-    }
-    void Flush() {
-        if (!buffer.empty() &&
-            std::fwrite(buffer.data(), 1, buffer.size(), stdout) != buffer.size()) {
-            failed = true;
-        }
-        buffer.clear();
-    }
-    bool Finish() {
-        Flush();
-        return !failed && std::fflush(stdout) == 0 && !std::ferror(stdout);
-    }
+constexpr std::size_t kFlushSize = 1u << 16;
 
-  private:
-    bool failed = false;
-};
+void ReportStdoutFailure(int error) {
+    std::fprintf(stderr, "tetra-replay: cannot write to standard output: %s\n",
+                 std::strerror(error));
+}
+
+// Text for standard output alone: 0 if it was written, else 1 with the reason on stderr.
+int Print(std::string_view text) {
+    StandardOutput out;
+    if (!out.Write(text)) {
+        ReportStdoutFailure(out.Error());
+        return 1;
+    }
+    return 0;
+}
 
 // The matrix of the last transformation the figure went through.
 class LastMatrix : public TransformObserver {
@@ -67,47 +72,88 @@ class LastMatrix : public TransformObserver {
     std::optional<Matrix3> last;
 };
 
-int Run(const ReplayOptions& options) {
+// One picture to standard output or to its file; false, with the reason on stderr, if not.
+bool WritePicture(const std::string& file, bool toStdout, std::string_view bytes,
+                  StandardOutput& out) {
+    if (toStdout) {
+        if (!out.Write(bytes)) {
+            ReportStdoutFailure(out.Error());
+            return false;
+        }
+        return true;
+    }
+    try {
+        WriteOutputFile(file, bytes);
+        return true;
+    } catch (const FileError& e) {
+        std::fprintf(stderr, "tetra-replay: %s\n", e.what());
+        return false;
+    }
+}
+
+int Run(const ReplayOptions& options, const OutputPlan& plan) {
     TForm1* form = ShowMainForm();
     StrokeRecorder strokes(form->Canvas);
     LastMatrix applied;
-    Output out;
+    StandardOutput out;
+    std::string buffer;
+    const bool pictures = !options.png.empty() || !options.svg.empty();
+    // Stops the report at its first failed write; the keys go on only for the pictures.
+    auto flush = [&] {
+        if (!out.Write(buffer)) {
+            ReportStdoutFailure(out.Error());
+        }
+        buffer.clear();
+        return !out.Failed();
+    };
     long step = 0;
     for (const KeyStep& key : options.keys) {
         for (long i = 0; i < key.count; ++i) {
             applied.last.reset();
             form->KeyDown(key.code, key.shift);
-            const StepReport report =
-                MakeReport(++step, key, applied.last, *Tetra, {DrawingOriginX, DrawingOriginY});
-            if (options.json) {
-                AppendJson(out.buffer, report);
-            } else {
-                AppendTable(out.buffer, report);
+            ++step;
+            if (!plan.report || out.Failed()) {
+                continue;
             }
-            out.FlushIfFull();
+            const StepReport report =
+                MakeReport(step, key, applied.last, *Tetra, {DrawingOriginX, DrawingOriginY});
+            if (options.json) {
+                AppendJson(buffer, report);
+            } else {
+                AppendTable(buffer, report);
+            }
+            if (buffer.size() >= kFlushSize && !flush() && !pictures) {
+                return 1;
+            }
         }
     }
-    if (!out.Finish()) {
-        std::fprintf(stderr, "tetra-replay: cannot write to standard output: %s\n",
-                     std::strerror(errno));
-        return 1;
+    if (plan.report && !out.Failed()) {
+        flush();
     }
+    bool ok = !out.Failed();
     const PixelBuffer& pixels = form->Canvas->Pixels();
     if (!options.png.empty()) {
-        WriteFileAtomically(options.png, EncodePng(pixels));
+        ok = WritePicture(options.png, plan.pngToStdout, EncodePng(pixels), out) && ok;
     }
     if (!options.svg.empty()) {
-        WriteFileAtomically(options.svg, RenderSvg(pixels.width, pixels.height, strokes));
+        ok = WritePicture(options.svg, plan.svgToStdout,
+                          RenderSvg(pixels.width, pixels.height, strokes), out) &&
+             ok;
     }
-    return 0;
+    return ok ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    ReserveStandardStreams();
     ReplayOptions options;
+    OutputPlan plan;
     try {
         options = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+        if (!options.help && !options.version) {
+            plan = PlanOutputs(options);
+        }
     } catch (const UsageError& e) {
         std::fprintf(
             stderr,
@@ -116,16 +162,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::fputs(kUsage, stdout);
-        return 0;
+        return Print(kUsage);
     }
     if (options.version) {
-        std::puts("tetra-replay " TETRA_VERSION);
-        return 0;
+        return Print("tetra-replay " TETRA_VERSION "\n");
+    }
+    RemoveTemporaryFileOnSignals();
+    if ((!options.png.empty() && !plan.pngToStdout) ||
+        (!options.svg.empty() && !plan.svgToStdout)) {
+        SurviveBrokenPipe();
     }
     try {
-        return Run(options);
-    } catch (const std::exception& e) {  // FileError, the platform's Exception, libpng's faults
+        return Run(options, plan);
+    } catch (const std::exception& e) {  // the platform's Exception, libpng's faults
         std::fprintf(stderr, "tetra-replay: %s\n", e.what());
         return 1;
     }

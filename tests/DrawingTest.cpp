@@ -8,6 +8,7 @@
 #include "drawing/Projection.h"
 #include "drawing/ScreenInt.h"
 #include "geometry/Tetraedr.h"
+#include "tests/Goldens.h"
 #include "tests/RecordingCanvas.h"
 
 namespace {
@@ -90,11 +91,7 @@ TEST(TetraedrDraw, EightCallsInFixedOrder) {
     canvas.Resize(16, 16);
     RecordingCanvas rec(&canvas);
     Tetraedr(100, 100, 100).Draw(&canvas, 200, 200);
-    const std::vector<std::string> expected = {
-        "MoveTo(130,270)", "LineTo(200,100)", "LineTo(300,200)", "LineTo(130,270)",
-        "LineTo(230,170)", "LineTo(200,100)", "MoveTo(300,200)", "LineTo(230,170)",
-    };
-    EXPECT_EQ(rec.calls, expected);
+    EXPECT_EQ(rec.calls, kStartFigureCalls);
 }
 
 TEST(TetraedrDraw, PointsAfterTurnAndMirror) {
@@ -104,14 +101,8 @@ TEST(TetraedrDraw, PointsAfterTurnAndMirror) {
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"one turn",
-         [](Tetraedr& t) { t.Rotate(0.055555556f); },
-         {"MoveTo(130,275)", "LineTo(197,103)", "LineTo(300,200)", "LineTo(130,275)",
-          "LineTo(226,179)", "LineTo(197,103)", "MoveTo(300,200)", "LineTo(226,179)"}},
-        {"one mirror",
-         [](Tetraedr& t) { t.Reflect(); },
-         {"MoveTo(130,270)", "LineTo(200,300)", "LineTo(300,200)", "LineTo(130,270)",
-          "LineTo(230,370)", "LineTo(200,300)", "MoveTo(300,200)", "LineTo(230,370)"}},
+        {"one turn", [](Tetraedr& t) { t.Rotate(0.055555556f); }, kOneTurnCalls},
+        {"one mirror", [](Tetraedr& t) { t.Reflect(); }, kOneMirrorCalls},
     };
     for (const Case& c : cases) {
         TCanvas canvas;

@@ -8,7 +8,7 @@
 #include "platform/FormReader.h"
 #include "platform/Icon.h"
 #include "platform/Resources.h"
-#include "tests/Press.h"
+#include "tests/ProgramFixture.h"
 
 namespace {
 
@@ -37,7 +37,9 @@ TEST(MainFormDescription, HoldsExactlyTheFormsProperties) {
     EXPECT_EQ(names, expected);
 }
 
-TEST(MainFormDescription, BuildsTheMainForm) {
+using MainForm = ProgramFixture;
+
+TEST_F(MainForm, IsBuiltFromItsDescription) {
     TForm1* form = ShowMainForm();
     EXPECT_EQ(Application->MainForm, form);
     EXPECT_EQ(form->Left, 192);

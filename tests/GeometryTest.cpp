@@ -4,8 +4,10 @@
 #include "app/Unit1.h"
 #include "geometry/Matrix3.h"
 #include "geometry/Tetraedr.h"
+#include "geometry/TransformObserver.h"
 #include "geometry/Transforms.h"
 #include "tests/FloatBits.h"
+#include "tests/Goldens.h"
 
 namespace {
 
@@ -29,15 +31,10 @@ TEST(Tetraedr, RotationStepIsTheFloatNearestOneEighteenth) {
     EXPECT_EQ(Bits(RotationStep), 0x3D638E39u);
 }
 
-// Bit patterns from a separate evaluation of the same formulas (double sums of widened floats,
-// one rounding), which agree with the rounded figures -5.5527, 99.8457, 94.2930, 105.3984.
 TEST(Tetraedr, OneTurnOfRotationStep) {
     Tetraedr t(100, 100, 100);
     t.Rotate(RotationStep);
-    ExpectVertices(t, {{0, 0xC0B1AFB4, 0x42C7B102},
-                       {0, 0x42C7B102, 0x40B1AFB4},
-                       {0x42C80000, 0, 0},
-                       {0x42C80000, 0x42BC9607, 0x42D2CBFD}});
+    ExpectVertices(t, kOneTurnBits);
     EXPECT_NEAR(t.vertices[0].y, -5.5527, 5e-5);
     EXPECT_NEAR(t.vertices[3].z, 105.3984, 5e-5);
 }
@@ -116,6 +113,25 @@ TEST(Transforms, RotationMatrixRoundsCosAndSinSeparately) {
     EXPECT_EQ(m.m[1][2], -m.m[2][1]);
     EXPECT_EQ(m.m[1][1], static_cast<float>(0.99845718697576));  // cos(0.0555555559694767)
     EXPECT_EQ(m.m[1][2], static_cast<float>(0.05552698241801642));
+}
+
+// A report shows the matrix the figure went through, not a second copy of the key table.
+TEST(TransformObserver, SeesEachMatrixAsTheFigureAppliesIt) {
+    struct Log : TransformObserver {
+        std::vector<Matrix3> matrices;
+        void Applied(const Matrix3& m) override { matrices.push_back(m); }
+    } log;
+    SetTransformObserver(&log);
+    Tetraedr t(100, 100, 100);
+    t.Rotate(RotationStep);
+    t.Reflect();
+    SetTransformObserver(nullptr);
+    t.Rotate(RotationStep);
+    ASSERT_EQ(log.matrices.size(), 2u) << "nothing after the observer is gone";
+    EXPECT_EQ(log.matrices[0].m[1][2], static_cast<float>(0.05552698241801642));
+    EXPECT_EQ(log.matrices[0].m[2][1], -static_cast<float>(0.05552698241801642));
+    EXPECT_EQ(log.matrices[1].m[1][1], -1.0f);
+    EXPECT_EQ(log.matrices[1].m[0][0], 1.0f);
 }
 
 }  // namespace

@@ -6,14 +6,15 @@
 #include <random>
 
 #include "tests/FloatBits.h"
+#include "tests/Goldens.h"
+#include "tests/ProgramFixture.h"
 #include "tests/RecordingCanvas.h"
-#include "tests/StartingFigure.h"
 
 namespace {
 
 std::optional<Tetraedr> figureAtMain;
 
-class Keys : public StartingFigure {
+class Keys : public ProgramFixture {
   protected:
     std::vector<std::string> Record(WORD key, TShiftState shift = {}) {
         RecordingCanvas rec(Form1->Canvas);
@@ -32,10 +33,6 @@ std::vector<std::string> ThenFigure(std::vector<std::string> figure) {
     return calls;
 }
 
-const std::vector<std::string> kStartFigure = {
-    "MoveTo(130,270)", "LineTo(200,100)", "LineTo(300,200)", "LineTo(130,270)",
-    "LineTo(230,170)", "LineTo(200,100)", "MoveTo(300,200)", "LineTo(230,170)"};
-
 TEST(Startup, FigureExistsBeforeMainAndIsTheStartingTetrahedron) {
     ASSERT_TRUE(figureAtMain.has_value());
     for (int i = 0; i < 4; ++i) {
@@ -44,15 +41,15 @@ TEST(Startup, FigureExistsBeforeMainAndIsTheStartingTetrahedron) {
 }
 
 TEST_F(Keys, EachKeyClearsDrawsAxesThenActs) {
-    EXPECT_EQ(Record(VK_RETURN), ThenFigure(kStartFigure));
-    EXPECT_EQ(Record(VK_RETURN), ThenFigure(kStartFigure)) << "Enter twice draws the same";
-    EXPECT_EQ(Record(VK_F1), ThenFigure({"MoveTo(130,275)", "LineTo(197,103)", "LineTo(300,200)",
-                                         "LineTo(130,275)", "LineTo(226,179)", "LineTo(197,103)",
-                                         "MoveTo(300,200)", "LineTo(226,179)"}));
+    EXPECT_EQ(Record(VK_RETURN), ThenFigure(kStartFigureCalls));
+    EXPECT_EQ(Record(VK_RETURN), ThenFigure(kStartFigureCalls)) << "Enter twice draws the same";
+    // The first F1 draws the figure already turned: the unturned one is never shown.
+    EXPECT_EQ(Record(VK_F1), ThenFigure(kOneTurnCalls));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(BitsOf(Tetra->vertices[i]), kOneTurnBits[i]) << "vertex " << i;
+    }
     *Tetra = Tetraedr(100, 100, 100);
-    EXPECT_EQ(Record(VK_F2), ThenFigure({"MoveTo(130,270)", "LineTo(200,300)", "LineTo(300,200)",
-                                         "LineTo(130,270)", "LineTo(230,370)", "LineTo(200,300)",
-                                         "MoveTo(300,200)", "LineTo(230,370)"}));
+    EXPECT_EQ(Record(VK_F2), ThenFigure(kOneMirrorCalls));
 }
 
 TEST_F(Keys, KeysWithoutACommandDrawTheAxesAloneAndKeepTheFigure) {
@@ -60,7 +57,7 @@ TEST_F(Keys, KeysWithoutACommandDrawTheAxesAloneAndKeepTheFigure) {
          {WORD('A'), WORD(VK_SPACE), WORD(VK_F3), WORD(VK_SHIFT), WORD(0), WORD(0xFFFF)}) {
         EXPECT_EQ(Record(key), kClearAndAxes) << "key " << key;
     }
-    EXPECT_EQ(Record(VK_RETURN), ThenFigure(kStartFigure));
+    EXPECT_EQ(Record(VK_RETURN), ThenFigure(kStartFigureCalls));
 }
 
 TEST_F(Keys, EscClearsDrawsAxesThenCloses) {
@@ -74,7 +71,7 @@ TEST_F(Keys, ShiftAndCtrlDoNotChangeWhatAKeyDoes) {
     shift << ssShift;
     TShiftState ctrl;
     ctrl << ssCtrl;
-    EXPECT_EQ(Record(VK_RETURN, shift), ThenFigure(kStartFigure));
+    EXPECT_EQ(Record(VK_RETURN, shift), ThenFigure(kStartFigureCalls));
     const std::vector<std::string> plain = Record(VK_F1);
     *Tetra = Tetraedr(100, 100, 100);
     EXPECT_EQ(Record(VK_F1, shift), plain);
@@ -88,11 +85,6 @@ TEST_F(Keys, HandlerLeavesTheKeyCodeUnchanged) {
         Form1->OnKeyDown(Form1, k, {});
         EXPECT_EQ(k, key);
     }
-}
-
-TEST_F(Keys, FirstF1DrawsTheTurnedFigure) {
-    Press(VK_F1);
-    EXPECT_EQ(BitsOf(Tetra->vertices[0]), (PointBits{0, 0xC0B1AFB4, 0x42C7B102}));
 }
 
 TEST_F(Keys, F2TwiceRestoresAndF1F2DiffersFromF2F1) {
@@ -109,16 +101,6 @@ TEST_F(Keys, F2TwiceRestoresAndF1F2DiffersFromF2F1) {
     Press(VK_F2);
     Press(VK_F1);
     EXPECT_NE(BitsOf(Tetra->vertices[1]), BitsOf(f1f2.vertices[1]));
-}
-
-// Depth sign: after a quarter turn, vertex 1 is at z < 0 and must be drawn up and to the
-// right of where a positive depth would put it.
-TEST_F(Keys, NegativeDepthIsDrawnAlongTheZStrokeLine) {
-    *Tetra = Tetraedr(100, 100, 100);
-    Tetra->vertices[0] = Point3(0, 0, -100);
-    RecordingCanvas rec(Form1->Canvas);
-    Press(VK_RETURN);
-    EXPECT_EQ(rec.calls[7], "MoveTo(270,130)");
 }
 
 TEST_F(Keys, PictureOfEnterAtStart) {

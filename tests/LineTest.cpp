@@ -1,5 +1,6 @@
 // Line rasterisation on the canvas: goldens for the stepping rules, and clipping checked
-// against an unclipped reference that walks every pixel of the line.
+// against an unclipped reference that walks every pixel of the line. tests/gdi holds the
+// comparison with the Windows GDI itself.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,20 +37,21 @@ struct GoldenCase {
     std::vector<std::string> grid;
 };
 
+// The pictures are those the GDI drew (tests/gdi/GdiLines.exe under wine on the same paths).
 TEST(LineTo, Goldens) {
     // clang-format off
     const GoldenCase cases[] = {
-        {"shallow, down-right: halves round towards the end", 7, 4, {{{0, 0}, {6, 3}}}, {
-            "#......",
-            ".##....",
-            "...##..",
-            ".....#."}},
-        {"shallow, up-left", 7, 4, {{{6, 3}, {0, 0}}}, {
+        {"shallow, down-right: a tie takes the smaller y", 7, 4, {{{0, 0}, {6, 3}}}, {
+            "##.....",
+            "..##...",
+            "....##.",
+            "......."}},
+        {"shallow, up-left: the same ties, the same smaller y", 7, 4, {{{6, 3}, {0, 0}}}, {
             ".#.....",
             "..##...",
             "....##.",
             "......#"}},
-        {"steep, down-left", 4, 7, {{{3, 0}, {0, 6}}}, {
+        {"steep, down-left: a tie takes the smaller x", 4, 7, {{{3, 0}, {0, 6}}}, {
             "...#",
             "..#.",
             "..#.",
@@ -57,13 +59,13 @@ TEST(LineTo, Goldens) {
             ".#..",
             "#...",
             "...."}},
-        {"steep, up-right", 4, 7, {{{0, 6}, {3, 0}}}, {
+        {"steep, up-right: the same smaller x, never x = 3", 4, 7, {{{0, 6}, {3, 0}}}, {
             "....",
-            "...#",
             "..#.",
             "..#.",
             ".#..",
             ".#..",
+            "#...",
             "#..."}},
         {"end pixel not drawn", 6, 3, {{{1, 1}, {4, 1}}}, {
             "......",
@@ -86,10 +88,10 @@ TEST(LineTo, Goldens) {
             "...",
             "..."}},
         {"enters left, leaves right", 5, 4, {{{-3, -1}, {7, 4}}}, {
-            ".....",
-            "##...",
-            "..##.",
-            "....#"}},
+            "#....",
+            ".##..",
+            "...##",
+            "....."}},
         {"enters bottom, leaves top", 5, 4, {{{2, 10}, {1, -10}}}, {
             ".#...",
             "..#..",
@@ -106,7 +108,8 @@ TEST(LineTo, Goldens) {
     }
 }
 
-// One line into each octant from the centre, ends two steps apart on the minor axis.
+// One line into each octant from the centre, ends two steps apart on the minor axis, so each
+// has two ties; the picture is the GDI's.
 TEST(LineTo, EightOctants) {
     TCanvas canvas;
     canvas.Resize(9, 9);
@@ -120,13 +123,13 @@ TEST(LineTo, EightOctants) {
     // clang-format off
     EXPECT_TRUE(GridIs(canvas.Pixels(), kBackground, {
         ".........",
-        "..#...#..",
+        "..#..#...",
         ".#.#.#.#.",
-        "..##.##..",
-        "....#....",
-        "..##.##..",
-        ".#.#.#.#.",
-        "..#...#..",
+        "..#####..",
+        "...###...",
+        ".####.##.",
+        "...#.#...",
+        "..#..#...",
         "........."}));
     // clang-format on
 }
@@ -143,7 +146,7 @@ TEST(LineTo, MovesThePen) {
 }
 
 // Every pixel of the unclipped line, stepped one by one with the minor coordinate
-// i * dminor / dmajor rounded to nearest, halves away from the start.
+// start + i * dminor / dmajor rounded to nearest, a half down to the smaller coordinate.
 void ReferenceLine(PixelBuffer& b, int x0, int y0, int x1, int y1, std::uint32_t colour) {
     const long dx = long(x1) - x0;
     const long dy = long(y1) - y0;
@@ -151,12 +154,12 @@ void ReferenceLine(PixelBuffer& b, int x0, int y0, int x1, int y1, std::uint32_t
     for (long i = 0; i < n; ++i) {
         const bool xMajor = std::labs(dx) >= std::labs(dy);
         // i * minor / n is exact or far from a half, so double division rounds it right.
-        const auto rounded = [&](long minor) {
-            return static_cast<long>(std::floor(
-                static_cast<double>(i * std::labs(minor)) / static_cast<double>(n) + 0.5));
+        const auto nearest = [&](long start, long minor) {
+            return start + static_cast<long>(std::ceil(
+                               static_cast<double>(i * minor) / static_cast<double>(n) - 0.5));
         };
-        const long x = xMajor ? x0 + (dx > 0 ? i : -i) : x0 + (dx >= 0 ? 1 : -1) * rounded(dx);
-        const long y = xMajor ? y0 + (dy >= 0 ? 1 : -1) * rounded(dy) : y0 + (dy > 0 ? i : -i);
+        const long x = xMajor ? x0 + (dx > 0 ? i : -i) : nearest(x0, dx);
+        const long y = xMajor ? nearest(y0, dy) : y0 + (dy > 0 ? i : -i);
         if (x >= 0 && y >= 0 && x < b.width && y < b.height) {
             b.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(b.width) +
                      static_cast<std::size_t>(x)] = colour;
@@ -196,6 +199,7 @@ TEST(LineTo, ClippingNeverShiftsAPixel) {
     }
 }
 
+// Drawn by hand from the rule: the GDI under wine draws nothing or the wrong pixels this far out.
 TEST(LineTo, ExtremeEndsTouchOnlyTheirPixelsInside) {
     constexpr int kMax = std::numeric_limits<int>::max();
     constexpr int kMin = std::numeric_limits<int>::min();

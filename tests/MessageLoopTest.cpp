@@ -1,11 +1,12 @@
 // The application's message loop on the offscreen window: what each kind of event does to the
-// client area, how the loop ends, and how a fault in a handler is shown.
+// client area, how the loop ends, how a fault in a handler is shown, and which faults end it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/offscreen/Offscreen.h"
-#include "tests/StartingFigure.h"
+#include "tests/ProgramFixture.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ bool Empty(const PixelBuffer& b) {
                        [](std::uint32_t p) { return p == kFace; });
 }
 
-using MessageLoop = StartingFigure;
+using MessageLoop = ProgramFixture;
 
 TEST_F(MessageLoop, KeysDrawAndSystemRepaintsLeaveTheAreaEmpty) {
     QueueOffscreenEvent(Event(WindowEvent::Kind::KeyDown, VK_F1));
@@ -50,10 +51,6 @@ TEST_F(MessageLoop, KeysDrawAndSystemRepaintsLeaveTheAreaEmpty) {
     Application->Run();
     EXPECT_EQ(Form1->Canvas->Pixels().At(200, 100), 0u) << "y stroke";
     EXPECT_EQ(Form1->Canvas->Pixels().At(299, 100), kFace);
-    resize.width = 739;
-    resize.height = 480;
-    QueueOffscreenEvent(resize);
-    Application->Run();
 }
 
 TEST_F(MessageLoop, CloseRequestEndsTheLoopBeforeLaterEvents) {
@@ -64,8 +61,7 @@ TEST_F(MessageLoop, CloseRequestEndsTheLoopBeforeLaterEvents) {
     EXPECT_EQ(Tetra->vertices[0].y, 0.0f) << "the key after the close was not handled";
 }
 
-TEST(MessageLoopFaults, AFaultInAHandlerIsShownAndTheLoopGoesOn) {
-    ShowMainForm();
+TEST_F(MessageLoop, AFaultInAHandlerIsShownAndTheLoopGoesOn) {
     const TKeyEvent saved = Form1->OnKeyDown;
     int handled = 0;
     Form1->OnKeyDown = [&](TObject*, WORD&, TShiftState) {
@@ -81,6 +77,51 @@ TEST(MessageLoopFaults, AFaultInAHandlerIsShownAndTheLoopGoesOn) {
     Form1->OnKeyDown = saved;
     EXPECT_EQ(handled, 2);
     EXPECT_EQ(err, "tetra: the handler failed\n");
+}
+
+// A fault of the window itself ends the loop: the event after it is not handled, and the fault
+// leaves Run for the entry function, which ends the program with 1.
+TEST_F(MessageLoop, AFatalFaultEndsTheLoop) {
+    WindowEvent tooBig = Event(WindowEvent::Kind::Resized);
+    tooBig.width = INT_MAX;  // more pixels than a buffer can hold
+    tooBig.height = INT_MAX;
+    const struct {
+        const char* what;
+        WindowEvent event;
+        std::string message;
+    } kCases[] = {
+        {"a buffer too big for the memory", tooBig,
+         "the window's drawing surface is lost: no memory for 2147483647 x 2147483647 pixels"},
+        {"a handler's fatal fault", Event(WindowEvent::Kind::KeyDown, 'A'), "the window failed"},
+    };
+    const TKeyEvent saved = Form1->OnKeyDown;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Form1->OnKeyDown = [&saved](TObject* sender, WORD& key, TShiftState shift) {
+            if (key == 'A') {
+                throw FatalException("the window failed");
+            }
+            saved(sender, key, shift);
+        };
+        QueueOffscreenEvent(c.event);
+        QueueOffscreenEvent(Event(WindowEvent::Kind::KeyDown, VK_F1));
+        std::string message = "nothing";
+        ::testing::internal::CaptureStderr();
+        try {
+            Application->Run();
+        } catch (const FatalException& e) {
+            message = e.Message;
+        }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(err, "") << "shown by the entry function, not by the loop";
+        EXPECT_EQ(Tetra->vertices[0].y, 0.0f) << "the key after the fault was not handled";
+        EXPECT_EQ(Form1->ClientWidth(), 739) << "the buffer is as it was";
+        EXPECT_EQ(Form1->Canvas->Pixels().pixels.size(), std::size_t{739} * 480);
+        Application->Run();  // the key left in the queue
+        Form1->OnKeyDown = saved;
+        *Tetra = Tetraedr(100, 100, 100);
+    }
 }
 
 }  // namespace

@@ -1,17 +1,25 @@
 // tetra-replay as its users run it: the numbers, the pictures, and every way it can fail.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "replay/KeyArgs.h"
-#include "tests/Press.h"
+#include "tests/ProgramFixture.h"
 #include "tests/ReadPng.h"
 #include "tests/RecordingCanvas.h"
 
@@ -20,10 +28,18 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Result {
-    int status = -1;
+    int status = -1;  // exit code, or -1 if a signal ended it
+    int signal = 0;
     std::string out;
     std::string err;
 };
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 std::string Quote(const std::string& s) {
     std::string q = "'";
@@ -33,30 +49,36 @@ std::string Quote(const std::string& s) {
     return q + "'";
 }
 
-// Runs the tool through the shell, so a test can set limits or redirect first.
-Result Replay(const std::string& args, const std::string& before = "",
-              const std::string& stdoutTo = "") {
+// Runs a shell script with its output and errors caught; stdoutTo redirects its output instead.
+Result Shell(const std::string& script, const std::string& stdoutTo = "") {
     const fs::path dir = fs::temp_directory_path() / ("replay-test-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const std::string out = (dir / "out").string();
     const std::string err = (dir / "err").string();
-    const std::string command = before + " exec " + Quote(TETRA_REPLAY) + " " + args + " >" +
-                                (stdoutTo.empty() ? Quote(out) : stdoutTo) + " 2>" + Quote(err);
-    const int raw = std::system(("sh -c " + Quote(command)).c_str());
+    const std::string command =
+        "{ " + script + "; } >" + (stdoutTo.empty() ? Quote(out) : stdoutTo) + " 2>" + Quote(err);
+    const int raw = std::system(command.c_str());  // one shell, so a signal's status shows
     Result r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream o(out), e(err);
-    std::stringstream so, se;
-    so << o.rdbuf();
-    se << e.rdbuf();
-    r.out = so.str();
-    r.err = se.str();
+    r.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
+    r.out = ReadFile(out);
+    r.err = ReadFile(err);
+    fs::remove(out);
     return r;
 }
 
-class TempDir : public ::testing::Test {
+// Runs the tool through the shell, so a test can set limits or redirect first.
+Result Replay(const std::string& args, const std::string& before = "",
+              const std::string& stdoutTo = "") {
+    return Shell(before + " exec " + Quote(TETRA_REPLAY) + " " + args, stdoutTo);
+}
+
+// A folder of its own for each test, and the main form as the program starts with it, for
+// comparing the tool's pictures with the same keys pressed here.
+class TempDir : public ProgramFixture {
   protected:
     void SetUp() override {
+        ProgramFixture::SetUp();
         dir_ = fs::temp_directory_path() /
                ("replay-files-" + std::to_string(getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -212,8 +234,44 @@ TEST_F(TempDir, SvgHoldsTheStrokesSinceTheLastClear) {
 
 TEST_F(TempDir, UsageErrorsExitWithTwo) {
     const char* const bad[] = {
-        "",    "nosuchkey", "f1*0",  "f1*1000001",   "f1*",   "f1*x",   "255",      "00",
-        "f25", "esc enter", "esc*2", "--nope enter", "--png", "shift+", "f1 --png",
+        "",
+        "nosuchkey",
+        "f1*0",
+        "f1*1000001",
+        "f1*",
+        "f1*x",
+        "255",
+        "00",
+        "f25",
+        "esc enter",
+        "esc*2",
+        "--nope enter",
+        "--png",
+        "shift+",
+        "f1 --png",
+        // Codes: vk1..vk254, bare 10..254, never with leading zeros.
+        "vk0",
+        "vk255",
+        "vk08",
+        "vk",
+        "vk+1",
+        "01",
+        "09",
+        "010",
+        // An option where a file name belongs; one option twice; one file twice.
+        "--png --json f1",
+        "--svg --png a f1",
+        "--png -x f1",
+        "--png a --png b f1",
+        "--svg a --svg a f1",
+        "--png a --svg a f1",
+        "--png a --svg ./a f1",
+        "--png a --svg x/../a f1",
+        // Two things on standard output.
+        "--png - --svg - f1",
+        "--json --png - f1",
+        "--json --svg /dev/stdout f1",
+        "--png /dev/stdout --svg /dev/fd/1 f1",
     };
     for (const char* args : bad) {
         const Result r = Replay(args);
@@ -224,6 +282,50 @@ TEST_F(TempDir, UsageErrorsExitWithTwo) {
     EXPECT_NE(Replay("esc enter").err.find("esc must be the last key"), std::string::npos);
     EXPECT_NE(Replay("f1*0").err.find("repeat count"), std::string::npos);
     EXPECT_NE(Replay("Blah").err.find("unknown key 'Blah'"), std::string::npos);
+    EXPECT_NE(
+        Replay("--png --json f1").err.find("--png needs a file name, not the option '--json'"),
+        std::string::npos);
+    EXPECT_NE(Replay("--png a --png b f1").err.find("--png is given twice"), std::string::npos);
+
+    // The same file under two names is seen through links too; nothing is written.
+    std::ofstream(Path("a")) << "old";
+    fs::create_hard_link(Path("a"), Path("hard"));
+    fs::create_symlink("a", Path("soft"));
+    for (const char* other : {"hard", "soft"}) {
+        const Result r =
+            Replay("--png " + Quote(Path("a")) + " --svg " + Quote(Path(other)) + " f1");
+        EXPECT_EQ(r.status, 2) << other;
+        EXPECT_NE(r.err.find("name the same file"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadFile(Path("a")), "old");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"a", "hard", "soft"}));
+}
+
+// What a user typed reaches the terminal escaped and cut, whichever message shows it.
+TEST_F(TempDir, BadArgumentsAreShownEscapedAndCut) {
+    const std::string longKey(100, 'k');
+    struct Case {
+        std::string args;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {Quote("\x1b[31mred"), "unknown key '\\x1b[31mred'"},
+        {Quote("--\x07x"), "unknown option '--\\x07x'"},
+        {Quote("f1*\r9"), "repeat count in 'f1*\\x0d9'"},
+        {Quote("a\\b\xc2\x9b\xff\xd0\x96"), "'a\\\\b\\xc2\\x9b\\xff\xd0\x96'"},
+        {longKey, "'" + longKey.substr(0, 80) + "'... (100 bytes)"},
+        {"--png " + Quote(Path("no/\n.png")) + " f1",
+         "cannot write '" + Path("no/") + "\\x0a.png'"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Replay(c.args);
+        EXPECT_NE(r.err.find(c.shown), std::string::npos) << c.shown << " in " << r.err;
+        for (char ch : r.err) {
+            EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch != 0x7f) || (ch & 0x80) != 0)
+                << "control byte " << int(ch) << " in " << c.args;
+        }
+    }
+    EXPECT_EQ(Replay(longKey).err.find(longKey), std::string::npos) << "not shown whole";
 }
 
 TEST_F(TempDir, FileErrorsExitWithOneAndLeaveNoPartialFile) {
@@ -261,6 +363,282 @@ TEST_F(TempDir, FileErrorsExitWithOneAndLeaveNoPartialFile) {
     const Result full = Replay("enter", "", "/dev/full");
     EXPECT_EQ(full.status, 1) << "stdout that cannot be written";
     EXPECT_NE(full.err.find("cannot write to standard output"), std::string::npos) << full.err;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+// As the root user may write any file, a refusal is seen through an ordinary user's eyes.
+constexpr const char* kAsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+
+// Standard output, a picture sent there, and its file are one: the bytes of --png FILE.
+TEST_F(TempDir, DashAndDevStdoutAreStandardOutput) {
+    ASSERT_EQ(
+        Replay("--png " + Quote(Path("a.png")) + " --svg " + Quote(Path("a.svg")) + " f1").status,
+        0);
+    const std::string png = ReadFile(Path("a.png"));
+    const std::string svg = ReadFile(Path("a.svg"));
+    struct Case {
+        std::string args;
+        std::string stdoutTo;
+        const std::string& expected;
+    };
+    const Case cases[] = {
+        {"--png - f1", "", png},
+        {"--svg /dev/stdout f1", "", svg},
+        {"--png " + Quote(Path("b.png")) + " --svg - f1", "", svg},
+        {"--png " + Quote(Path("out.png")) + " f1", Quote(Path("out.png")), png},
+    };
+    for (const Case& c : cases) {
+        const Result r = Replay(c.args, "", c.stdoutTo);
+        ASSERT_EQ(r.status, 0) << c.args << ": " << r.err;
+        EXPECT_TRUE((c.stdoutTo.empty() ? r.out : ReadFile(Path("out.png"))) == c.expected)
+            << c.args << ": the picture alone, no table";
+    }
+    EXPECT_TRUE(ReadFile(Path("b.png")) == png);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"a.png", "a.svg", "b.png", "out.png"}));
+}
+
+TEST_F(TempDir, NotPlainFilesAreWrittenInPlace) {
+    ASSERT_EQ(Replay("--svg " + Quote(Path("a.svg")) + " enter f1").status, 0);
+    const std::string svg = ReadFile(Path("a.svg"));
+
+    // A character device: a null device of our own where we may make one, then /dev/null.
+    std::vector<std::string> devices;
+    if (mknod(Path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+        devices.push_back(Path("null"));
+    }
+    devices.push_back("/dev/null");
+    for (const std::string& device : devices) {
+        const Result r = Replay("--svg " + Quote(device) + " enter f1");
+        EXPECT_EQ(r.status, 0) << device << ": " << r.err;
+        struct stat st {};
+        ASSERT_EQ(stat(device.c_str(), &st), 0);
+        ASSERT_TRUE(S_ISCHR(st.st_mode)) << device << " is still a character device";
+        EXPECT_EQ(st.st_rdev, makedev(1, 3)) << device;
+    }
+
+    // A FIFO: its reader gets the whole picture, and it stays a FIFO.
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
+    std::string received;
+    std::thread reader([&] {
+        const int fd = open(Path("fifo").c_str(), O_RDONLY);
+        char buffer[4096];
+        for (ssize_t n; fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0;) {
+            received.append(buffer, static_cast<std::size_t>(n));
+        }
+        close(fd);
+    });
+    const Result fifo = Replay("--svg " + Quote(Path("fifo")) + " enter f1");
+    reader.join();
+    EXPECT_EQ(fifo.status, 0) << fifo.err;
+    EXPECT_TRUE(received == svg) << "the reader got " << received.size() << " bytes";
+    EXPECT_TRUE(S_ISFIFO(ModeOf(Path("fifo"))));
+
+    // A socket cannot be opened: a failure, and the socket is left alone.
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string sockPath = Path("sock");
+    ASSERT_LT(sockPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, sockPath.c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const Result r = Replay("--png " + Quote(sockPath) + " enter");
+    close(sock);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write '" + sockPath + "': No such device or address"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(S_ISSOCK(ModeOf(sockPath)));
+
+    fs::create_directories(Path("folder"));
+    const Result folder = Replay("--png " + Quote(Path("folder")) + " enter");
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_NE(folder.err.find("Is a directory"), std::string::npos) << folder.err;
+    EXPECT_TRUE(fs::is_empty(Path("folder")));
+
+    std::vector<std::string> expected = {"a.svg", "fifo", "folder", "sock"};
+    if (devices.size() == 2) {
+        expected.insert(expected.begin() + 3, "null");
+    }
+    EXPECT_EQ(Files(), expected) << "no temporary file left";
+}
+
+TEST_F(TempDir, ReplacingFollowsLinksAndKeepsModeAndOwner) {
+    fs::create_directories(Path("real"));
+    std::ofstream(Path("real/target.png")) << "old";
+    std::ofstream(Path("hard.png")) << "old";
+    fs::create_hard_link(Path("hard.png"), Path("other-name.png"));
+    fs::create_symlink("real/target.png", Path("link.png"));
+    fs::create_symlink("link.png", Path("link-to-link.png"));
+    fs::create_symlink("real/new.png", Path("dangling.png"));
+    chmod(Path("real/target.png").c_str(), 0604);
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(Path("hard.png").c_str(), 65534, 65534), 0);
+    }
+    struct Case {
+        std::string target;   // as given
+        std::string written;  // the file that must hold the picture
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {"link-to-link.png", "real/target.png", 0604},
+        {"dangling.png", "real/new.png", 0640},  // new: 0666 less the umask 027
+        {"hard.png", "hard.png", 0644},
+    };
+    for (const Case& c : cases) {
+        const Result r = Replay("--png " + Quote(Path(c.target)) + " f1", "umask 027;");
+        ASSERT_EQ(r.status, 0) << c.target << ": " << r.err;
+        EXPECT_TRUE(ReadPng(Path(c.written)).has_value()) << c.written;
+        EXPECT_EQ(ModeOf(Path(c.written)), S_IFREG | c.mode) << c.written;
+    }
+    EXPECT_EQ(fs::read_symlink(Path("link.png")), "real/target.png");
+    EXPECT_EQ(fs::read_symlink(Path("link-to-link.png")), "link.png");
+    EXPECT_EQ(fs::read_symlink(Path("dangling.png")), "real/new.png");
+    // Whole-or-nothing replaces the inode: the other name keeps the old bytes.
+    EXPECT_EQ(ReadFile(Path("other-name.png")), "old");
+    EXPECT_EQ(fs::hard_link_count(Path("hard.png")), 1u);
+    if (root) {
+        struct stat st {};
+        ASSERT_EQ(stat(Path("hard.png").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+    }
+    EXPECT_EQ(Files(), (std::vector<std::string>{"dangling.png", "hard.png", "link-to-link.png",
+                                                 "link.png", "other-name.png", "real"}));
+    std::vector<std::string> inReal;
+    for (const auto& e : fs::directory_iterator(Path("real"))) {
+        inReal.push_back(e.path().filename().string());
+    }
+    std::sort(inReal.begin(), inReal.end());
+    EXPECT_EQ(inReal, (std::vector<std::string>{"new.png", "target.png"}));
+}
+
+// The folder is writable, the file is not: a rename would succeed, and must not be tried.
+TEST_F(TempDir, AFileTheUserMayNotWriteIsRefused) {
+    std::ofstream(Path("theirs.png")) << "old";
+    std::string as;
+    if (geteuid() == 0) {
+        as = std::string(kAsNobody) + " ";
+        chmod(Path("theirs.png").c_str(), 0644);
+        chmod(dir_.c_str(), 0777);
+    } else {
+        chmod(Path("theirs.png").c_str(), 0444);
+    }
+    const Result r = Shell("exec " + as + Quote(TETRA_REPLAY) + " --png " +
+                           Quote(Path("theirs.png")) + " enter");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(Path("theirs.png")), "old");
+    EXPECT_EQ(Files(), std::vector<std::string>{"theirs.png"});
+}
+
+TEST_F(TempDir, TemporaryNamesFitAndNeverStay) {
+    const std::string longest(250, 'n');  // NAME_MAX is 255
+    const Result r = Replay("--png " + Quote(Path(longest)) + " f1");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Files(), std::vector<std::string>{longest});
+
+    // A file size limit whose signal is not ignored ends the program part way through a write.
+    std::ofstream(Path("a.png")) << "old";
+    const Result killed = Replay("--png " + Quote(Path("a.png")) + " f1", "ulimit -f 1;");
+    EXPECT_EQ(killed.signal, SIGXFSZ);
+    EXPECT_EQ(ReadFile(Path("a.png")), "old");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"a.png", longest}));
+}
+
+// strace holds the program in its fsync for a while, from outside: the temporary file exists,
+// complete, not yet renamed, when the signal comes.
+TEST_F(TempDir, SigintOrSigtermWhileWritingRemovesTheTemporaryFile) {
+    for (int signal : {SIGINT, SIGTERM}) {
+        std::ofstream(Path("a.png")) << "old";
+        fs::remove(Path("pid"));
+        const std::string script = "echo $$ >" + Quote(Path("pid")) + "; exec " +
+                                   Quote(TETRA_REPLAY) + " --png " + Quote(Path("a.png")) +
+                                   " f1 >/dev/null";
+        const pid_t strace = fork();
+        ASSERT_GE(strace, 0);
+        if (strace == 0) {
+            std::signal(SIGINT, SIG_DFL);
+            std::signal(SIGTERM, SIG_DFL);
+            execl(STRACE, "strace", "-f", "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                  "inject=fsync:delay_enter=3000000", "sh", "-c", script.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::string temp;
+        for (int i = 0; i < 20000 && temp.empty(); ++i) {
+            for (const std::string& name : Files()) {
+                if (name.rfind(".tetra-", 0) == 0) {
+                    temp = name;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(temp.size(), 13u) << "the temporary file appears, named .tetra-XXXXXX";
+        const pid_t replay = static_cast<pid_t>(std::stol("0" + ReadFile(Path("pid"))));
+        if (!temp.empty() && replay > 0) {
+            kill(replay, signal);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(strace, &status, 0), strace);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+            << strsignal(signal) << ": status " << status;
+        EXPECT_EQ(ReadFile(Path("a.png")), "old");
+        EXPECT_EQ(Files(), (std::vector<std::string>{"a.png", "pid"})) << strsignal(signal);
+    }
+}
+
+TEST_F(TempDir, EveryWriteToStandardOutputIsChecked) {
+    struct Case {
+        const char* args;
+        const char* stdoutTo;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"--help", "/dev/full", "No space left on device"},
+        {"--version", "/dev/full", "No space left on device"},
+        {"--version", "&-", "Bad file descriptor"},
+        {"enter", "&-", "Bad file descriptor"},
+        {"--png - enter", "&-", "Bad file descriptor"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Replay(c.args, "", c.stdoutTo);
+        EXPECT_EQ(r.status, 1) << c.args << " >" << c.stdoutTo;
+        EXPECT_EQ(r.err,
+                  std::string("tetra-replay: cannot write to standard output: ") + c.reason + "\n")
+            << c.args << " >" << c.stdoutTo;
+    }
+
+    // Closed standard output: a picture file opened later must not take its place.
+    const Result closed = Replay("--svg " + Quote(Path("a.svg")) + " enter f1", "", "&-");
+    EXPECT_EQ(closed.status, 1);
+    EXPECT_EQ(ReadFile(Path("a.svg")).rfind("<?xml", 0), 0u) << "the picture is still written";
+
+    // A reader that is gone: a billion steps would take hours, the first failed write ends it.
+    std::string keys;
+    for (int i = 0; i < 1000; ++i) {
+        keys += " f1*1000000";
+    }
+    const std::string status = Quote(Path("status"));
+    const Result early = Shell("trap '' PIPE; { timeout 60 " + Quote(TETRA_REPLAY) + keys +
+                               "; echo $? >" + status + "; } | true; exit $(cat " + status + ")");
+    EXPECT_EQ(early.status, 1) << "124: it went on computing";
+    EXPECT_EQ(early.err, "tetra-replay: cannot write to standard output: Broken pipe\n");
+
+    // A picture asked for is written even so, whatever the caller did with SIGPIPE.
+    for (const char* pipe : {"", "trap '' PIPE;"}) {
+        fs::remove(Path("a.png"));
+        const Result r = Shell(std::string(pipe) + "{ " + Quote(TETRA_REPLAY) + " --png " +
+                               Quote(Path("a.png")) + " f1*3000; echo $? >" + status +
+                               "; } | true; exit $(cat " + status + ")");
+        EXPECT_EQ(r.status, 1) << pipe;
+        EXPECT_EQ(r.err, "tetra-replay: cannot write to standard output: Broken pipe\n") << pipe;
+        EXPECT_TRUE(ReadPng(Path("a.png")).has_value()) << pipe;
+    }
 }
 
 TEST(ReplayOptions, HelpAndVersion) {
@@ -307,6 +685,11 @@ TEST(KeyNames, ParseToCodesAndShiftStates) {
         {"insert", 45, false, false, 1, "Insert"},
         {"delete", 46, false, false, 1, "Delete"},
         {"10", 10, false, false, 1, "Key 10"},
+        {"vk1", 1, false, false, 1, "Key 1"},
+        {"vk8", 8, false, false, 1, "Backspace"},
+        {"VK9", 9, false, false, 1, "Tab"},
+        {"vk48", 48, false, false, 1, "0"},
+        {"shift+vk254*2", 254, true, false, 2, "Shift+Key 254"},
         {"254", 254, false, false, 1, "Key 254"},
         {"113", 113, false, false, 1, "F2"},
         {"Shift+F1*3", 112, true, false, 3, "Shift+F1"},

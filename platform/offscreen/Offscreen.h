@@ -5,3 +5,5 @@
 #include "platform/WindowBackend.h"
 
 void QueueOffscreenEvent(const WindowEvent& event);
+// Forgets every event not yet delivered.
+void ClearOffscreenEvents();

@@ -33,6 +33,10 @@ void QueueOffscreenEvent(const WindowEvent& event) {
     Queue().push_back(event);
 }
 
+void ClearOffscreenEvents() {
+    Queue().clear();
+}
+
 std::unique_ptr<WindowBackend> CreateWindowBackend() {
     return std::make_unique<OffscreenBackend>();
 }

@@ -1,4 +1,5 @@
-// Where SDL has no X11 video driver, there is no X error to tolerate.
+// Where SDL has no X11 video driver, there is no X error to handle.
 #include "platform/sdl/X11Errors.h"
 
-void TolerateLateWakeUps() {}
+void HandleX11Errors() {}
+void WatchWindow(SDL_Window*) {}

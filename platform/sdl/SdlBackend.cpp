@@ -11,6 +11,7 @@
 #include "platform/SysUtils.h"
 #include "platform/WindowBackend.h"
 #include "platform/sdl/KeyMap.h"
+#include "platform/sdl/NoWindow.h"
 #include "platform/sdl/X11Errors.h"
 
 namespace {
@@ -25,16 +26,6 @@ void UseUtf8Ctype() {
         return;
     }
     std::setlocale(LC_CTYPE, "C.UTF-8");
-}
-
-bool IsRealDisplay(const char* driver) {
-    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 &&
-           std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "evdev") != 0;
-}
-
-std::string NoDisplayMessage(const std::string& detail) {
-    return "no display to open the window on (" + detail +
-           "); run the program in a graphical session, or set DISPLAY";
 }
 
 TShiftState ShiftOf(Uint16 mod) {
@@ -74,16 +65,16 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
     UseUtf8Ctype();
     // The software surface is much faster under X than the default OpenGL path.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    TolerateLateWakeUps();
+    HandleX11Errors();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         noDisplay = true;
-        throw Exception(NoDisplayMessage(SDL_GetError()));
+        throw Exception(NoWindowMessage(SDL_GetError()));
     }
     initialised_ = true;
-    if (!IsRealDisplay(SDL_GetCurrentVideoDriver())) {
+    if (!ShowsWindows(SDL_GetCurrentVideoDriver())) {
         noDisplay = true;
         Close();
-        throw Exception(NoDisplayMessage("DISPLAY and WAYLAND_DISPLAY reach no display server"));
+        throw Exception(NoWindowMessage(""));
     }
     // Until the window manager reports its frame, the client area takes the whole outer size,
     // which is exactly right where there is no window manager.
@@ -94,6 +85,7 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
         Close();
         throw Exception("cannot create the window: " + error);
     }
+    WatchWindow(window_);
     if (setup.icon != nullptr && setup.icon->width > 0) {
         SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
             const_cast<std::uint32_t*>(setup.icon->pixels.data()), setup.icon->width,
@@ -139,7 +131,8 @@ void SdlBackend::Present(const PixelBuffer& pixels, PixelRect /*changed*/) {
     // Fetched every time: a resize replaces the surface.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) {
-        throw Exception(std::string("the window's drawing surface is lost: ") + SDL_GetError());
+        throw FatalException(std::string("the window's drawing surface is lost: ") +
+                             SDL_GetError());
     }
     const int w = std::min(surface->w, pixels.width);
     const int h = std::min(surface->h, pixels.height);
@@ -149,7 +142,10 @@ void SdlBackend::Present(const PixelBuffer& pixels, PixelRect /*changed*/) {
                           surface->format->format, surface->pixels, surface->pitch);
         SDL_UnlockSurface(surface);
     }
-    SDL_UpdateWindowSurface(window_);
+    if (SDL_UpdateWindowSurface(window_) != 0) {
+        throw FatalException(std::string("the window's drawing surface is lost: ") +
+                             SDL_GetError());
+    }
 }
 
 bool SdlBackend::WaitEvent(WindowEvent& event) {
@@ -192,6 +188,9 @@ bool SdlBackend::WaitEvent(WindowEvent& event) {
                 break;
         }
     }
+    if (window_ != nullptr) {
+        throw FatalException(std::string("the window's events are lost: ") + SDL_GetError());
+    }
     return false;
 }
 
@@ -199,6 +198,7 @@ void SdlBackend::Close() {
     // Cleared before SDL is called: Xlib ends the process on an X error, and the exit handlers
     // that then destroy the form come back here, where they must find nothing left to close.
     if (SDL_Window* const window = std::exchange(window_, nullptr)) {
+        WatchWindow(nullptr);
         SDL_DestroyWindow(window);
     }
     if (std::exchange(initialised_, false)) {
@@ -214,13 +214,17 @@ std::unique_ptr<WindowBackend> CreateWindowBackend() {
 }
 
 void ShowErrorBox(const std::string& title, const std::string& message) {
-    // Only where a real display answers; with none, stderr has said it all.
-    if (noDisplay || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // Only where a real display answers; with none, stderr has said it all. SDL is started
+    // and stopped here only when no window has it running: the window goes on after the box.
+    const bool ownVideo = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+    if (noDisplay || (ownVideo && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)) {
         return;
     }
-    if (IsRealDisplay(SDL_GetCurrentVideoDriver())) {
+    if (ShowsWindows(SDL_GetCurrentVideoDriver())) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    SDL_Quit();
+    if (ownVideo) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+    }
 }

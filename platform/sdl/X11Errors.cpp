@@ -2,28 +2,72 @@
 // X connection. When the window is destroyed before the server has handled that message, the
 // server answers BadWindow on that connection, read only as it closes; Xlib's default handler
 // would then exit the process with code 1 after a clean close. That error alone is ignored.
+//
+// Any other request on the watched window that finds it gone means another program destroyed
+// it; when the connection is lost, Xlib's default handler calls exit(1), whose exit handlers
+// destroy the form while SDL waits for a dead server's answer for ever. Neither can be torn
+// down cleanly: both end with the message and _exit, and the server frees what was left.
 #include "platform/sdl/X11Errors.h"
 
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/Application.h"
 
 namespace {
 
 XErrorHandler previous = nullptr;
+Window watched = 0;
+
+constexpr char kDestroyed[] = "the window was destroyed by another program";
+
+[[noreturn]] void EndWith(const char* message) {
+    std::fprintf(stderr, "%s: %s\n", Application->Title.c_str(), message);
+    std::fflush(stderr);
+    _exit(1);
+}
 
 int Handle(Display* display, XErrorEvent* error) {
     if (error->error_code == BadWindow && error->request_code == X_SendEvent) {
         return 0;
     }
+    if ((error->error_code == BadWindow || error->error_code == BadDrawable) && watched != 0 &&
+        error->resourceid == watched) {
+        EndWith(kDestroyed);
+    }
     return previous != nullptr ? previous(display, error) : 0;
+}
+
+// Xlib requires that this never returns.
+int ConnectionLost(Display* display) {
+    // A server that still answers has dropped this client alone, as it does when another
+    // program kills the window's client (xkill).
+    if (watched != 0 && XOpenDisplay(DisplayString(display)) != nullptr) {
+        EndWith(kDestroyed);
+    }
+    EndWith("the connection to the display is lost");
 }
 
 }  // namespace
 
-void TolerateLateWakeUps() {
+void HandleX11Errors() {
     static const bool installed = [] {
         previous = XSetErrorHandler(Handle);
+        XSetIOErrorHandler(ConnectionLost);
         return true;
     }();
     (void)installed;
+}
+
+void WatchWindow(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    watched = window != nullptr && SDL_GetWindowWMInfo(window, &info) == SDL_TRUE &&
+                      info.subsystem == SDL_SYSWM_X11
+                  ? info.info.x11.window
+                  : 0;
 }

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The window program in a real X server: place, size, caption, pixels after real key events
 # against the offscreen rendering of the same keys, and every way it ends.
-# Usage: window_test.sh TETRA TETRA_REPLAY XPROBE
+# Usage: window_test.sh TETRA TETRA_REPLAY XPROBE TETRA_FAILS_ONCE
 set -uo pipefail
 
-tetra=$(realpath "$1") replay=$(realpath "$2") xprobe=$(realpath "$3")
+tetra=$(realpath "$1") replay=$(realpath "$2") xprobe=$(realpath "$3") fails_once=$(realpath "$4")
 work=$(mktemp -d)
 passed=0 failed=0
 xvfb_pid=
@@ -50,8 +50,12 @@ if ! start_server; then
 fi
 unset WAYLAND_DISPLAY
 
+# What start_app runs: the program, after a launcher that execs it (launch), if any.
+program=$tetra
+launch=()
+
 start_app() {  # start_app [ARG...]: sets app_pid and win, once the window is up and cleared
-    "$tetra" "$@" >"$work/app.out" 2>"$work/app.err" &
+    "${launch[@]}" "$program" "$@" >"$work/app.out" 2>"$work/app.err" &
     app_pid=$!
     win=$(timeout 10 xdotool search --sync --pid "$app_pid" 2>/dev/null | head -1)
     [[ -n $win ]] && "$xprobe" wait-fill "$win" f0f0f0 5000 && xdotool windowfocus --sync "$win"
@@ -144,6 +148,142 @@ if check "window appears with command-line arguments" start_app --some -args; th
 fi
 
 check "no display ends with 1 and a message on stderr" no_display_is_an_error
+
+fails_naming() {  # fails_naming PATTERN PREFIX...: PREFIX tetra ends with 1 and that one message
+    local pattern=$1 code
+    shift
+    "$@" "$tetra" >"$work/nf.out" 2>"$work/nf.err"
+    code=$?
+    [[ $code == 1 ]] || { echo "  exit code $code"; return 1; }
+    # Wayland's client library speaks for itself when SDL tries it; the rest is the program's.
+    grep -v '^error: XDG_RUNTIME_DIR' "$work/nf.err" >"$work/nf.ours"
+    [[ $(wc -l <"$work/nf.ours") == 1 ]] && grep -Eq "^tetra: $pattern" "$work/nf.ours" &&
+        ! grep -qw DISPLAY "$work/nf.ours" || { cat "$work/nf.err"; return 1; }
+}
+
+# The display works; what stops the window is named, and the display is not blamed.
+for driver in offscreen dummy; do
+    check "SDL_VIDEODRIVER=$driver: the driver is blamed, not DISPLAY" fails_naming \
+        "the video driver chosen by SDL_VIDEODRIVER \\($driver\\) cannot show a window" \
+        env SDL_VIDEODRIVER=$driver timeout 10
+done
+# shellcheck disable=SC2016
+check "ulimit -n 4: the open-file limit is blamed, not the display" fails_naming \
+    'the open-file limit is too low to open the window' \
+    timeout 10 bash -c 'ulimit -n 4 && exec "$0"'
+
+destroyed_by() {  # destroyed_by COMMAND...: run with the window's id, the program ends with 1
+    start_app || return 1
+    "$@" "$win" || return 1
+    wait_exit 1 || return 1
+    [[ $(cat "$work/app.err") == "tetra: the window was destroyed by another program" ]] ||
+        { cat "$work/app.err"; return 1; }
+}
+
+check "a window destroyed by another client (XDestroyWindow) ends it with 1 and a message" \
+    destroyed_by "$xprobe" destroy
+check "a window whose client is killed (xdotool windowkill) ends it with 1 and a message" \
+    destroyed_by xdotool windowkill
+
+ends_when_its_server_dies() {  # 20 times: a server of its own, killed under the window
+    local run code
+    for run in $(seq 20); do
+        # A subshell keeps this server's DISPLAY to itself.
+        code=$(
+            xvfb_pid=
+            start_server || exit 2
+            start_app || { kill $xvfb_pid; exit 3; }
+            # shellcheck disable=SC2086
+            kill -KILL $xvfb_pid
+            for _ in $(seq 40); do
+                kill -0 "$app_pid" 2>/dev/null || break
+                sleep 0.05
+            done
+            if kill -0 "$app_pid" 2>/dev/null; then
+                kill -KILL "$app_pid"
+                echo hang
+            else
+                wait "$app_pid"
+                echo $?
+            fi
+        )
+        [[ $code == 1 ]] || { echo "  run $run: ${code:-no result}"; return 1; }
+        [[ $(cat "$work/app.err") == "tetra: the connection to the display is lost" ]] ||
+            { echo "  run $run:"; cat "$work/app.err"; return 1; }
+    done
+}
+
+check "the X server killed under it, 20 times: ends within 2 s with 1 and a message" \
+    ends_when_its_server_dies
+
+surface_lost_on_resize() {  # surface_lost_on_resize W H: under a 100 MB address-space limit
+    # shellcheck disable=SC2016
+    launch=(bash -c 'ulimit -v 100000 && exec "$0" "$@"')
+    start_app
+    local started=$?
+    launch=()
+    ((started == 0)) || return 1
+    xdotool windowsize "$win" "$1" "$2"
+    wait_exit 1 || return 1
+    [[ $(wc -l <"$work/app.err") == 1 ]] &&
+        grep -q "^tetra: the window's drawing surface is lost: " "$work/app.err" ||
+        { cat "$work/app.err"; return 1; }
+}
+
+# The client buffer (5000 x 4000) or SDL's surface (4000 x 4000) cannot be had: the program
+# ends, with no box to wait on. AddressSanitizer's shadow memory does not fit under the limit.
+if ldd "$tetra" | grep -q libasan; then
+    echo "skipped under AddressSanitizer: a lost drawing surface under ulimit -v"
+else
+    for size in "4000 4000" "5000 4000"; do
+        # shellcheck disable=SC2086
+        check "a resize to ${size/ /x} beyond the memory ends it with 1 and a message" \
+            surface_lost_on_resize $size
+    done
+fi
+
+top_level_box() {  # prints a top-level window other than the main one: the error box
+    local id
+    for id in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
+        [[ $((id)) != $((win)) ]] &&
+            xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG &&
+            xwininfo -id "$id" | grep -q IsViewable && { echo "$id"; return 0; }
+    done
+    return 1
+}
+
+a_fault_is_shown_in_a_box() {  # the first key fails: a box, on its own, with the message
+    local box
+    xdotool key a
+    for _ in $(seq 100); do
+        box=$(top_level_box) && break
+        sleep 0.05
+    done
+    [[ -n $box ]] || { echo "  no box"; return 1; }
+    [[ $(xprop -id "$box" _NET_WM_NAME) == *'= "tetra"' ]] || { xprop -id "$box"; return 1; }
+    [[ $(cat "$work/app.err") == "tetra: the first key fails" ]] || { cat "$work/app.err"; return 1; }
+    # Esc, which would also close the main window if it went there instead.
+    xdotool windowfocus --sync "$box" key Escape
+    for _ in $(seq 100); do
+        top_level_box >/dev/null || return 0
+        sleep 0.05
+    done
+    echo "  the box is still there"
+    return 1
+}
+
+# The shown-and-continue rule of key handlers, on the real window.
+program=$fails_once
+if check "window appears with a key handler that fails once" start_app; then
+    check "the handler's fault is shown in a box, which a key dismisses" a_fault_is_shown_in_a_box
+    check "the main window is still mapped after the box" bash -c \
+        "xwininfo -id $win | grep -q IsViewable"
+    xdotool windowfocus --sync "$win"
+    check "the next key draws" shows_keys F1 "f1"
+    xdotool key Escape
+    check "Esc still ends it with 0" wait_exit 0
+fi
+program=$tetra
 
 frame_fits() {  # with a window manager: the frame has the outer size, the client area the rest
     local frame=$win parent extents l r t b

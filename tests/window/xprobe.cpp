@@ -3,8 +3,8 @@
 //
 //   xprobe wait-fill WINDOW RRGGBB MS     wait until every client pixel has the colour
 //   xprobe compare WINDOW FILE.png MS     wait until the client area equals the picture
-//   xprobe grab WINDOW FILE.png           write the client area as a PNG
 //   xprobe close WINDOW                   send WM_DELETE_WINDOW, as a window manager would
+//   xprobe destroy WINDOW                 destroy it, as another program may
 //   xprobe map-time PROGRAM [ARG...]      start it, print microseconds to its first MapNotify
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -92,7 +92,7 @@ int WaitFor(Display* d, Window w, const PixelBuffer& expected, int ms, const cha
                 return 0;
             }
             if (Clock::now() >= deadline) {
-                WriteFileAtomically("xprobe-actual.png", EncodePng(*actual));
+                WriteOutputFile("xprobe-actual.png", EncodePng(*actual));
                 break;
             }
         } else if (Clock::now() >= deadline) {
@@ -148,14 +148,6 @@ int Probe(Display* d, int argc, char** argv) {
         }
         return WaitFor(d, w, *expected, std::atoi(argv[4]), argv[3]);
     }
-    if (cmd == "grab" && argc == 4) {
-        const auto actual = Grab(d, w);
-        if (!actual) {
-            return 1;
-        }
-        WriteFileAtomically(argv[3], EncodePng(*actual));
-        return 0;
-    }
     if (cmd == "close") {
         XEvent e{};
         e.xclient.type = ClientMessage;
@@ -165,6 +157,11 @@ int Probe(Display* d, int argc, char** argv) {
         e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
         e.xclient.data.l[1] = CurrentTime;
         XSendEvent(d, w, False, NoEventMask, &e);
+        XSync(d, False);
+        return 0;
+    }
+    if (cmd == "destroy") {
+        XDestroyWindow(d, w);
         XSync(d, False);
         return 0;
     }

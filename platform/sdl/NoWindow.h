@@ -1,0 +1,10 @@
+// Which of SDL's video drivers show a window, and why none could be opened: the display, the
+// driver chosen by SDL_VIDEODRIVER, or the open-file limit.
+#pragma once
+
+#include <string>
+
+// False for SDL's drivers that run without showing anything (offscreen, dummy, evdev).
+bool ShowsWindows(const char* driver);
+// What stopped SDL from showing a window; detail is SDL's own account, when it has one.
+std::string NoWindowMessage(const std::string& sdlDetail);

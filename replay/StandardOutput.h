@@ -1,0 +1,26 @@
+// Standard output written with every failure noticed at once, and the standard streams kept
+// from being taken over by files the program opens.
+#pragma once
+
+#include <string_view>
+
+class StandardOutput {
+  public:
+    // Writes all of bytes; false, with Error() the system's reason, if this or an earlier
+    // write failed. Nothing more is written after a failure.
+    bool Write(std::string_view bytes);
+    bool Failed() const { return error_ != 0; }
+    int Error() const { return error_; }
+
+  private:
+    int error_ = 0;
+};
+
+// A standard stream that was closed when the program started is given a placeholder that
+// cannot be written (writes fail with EBADF, as on a closed one), so that no output file is
+// opened under its number and receives what was meant for it.
+void ReserveStandardStreams();
+
+// A reader that goes away must not end the program before the asked-for files are written:
+// a write to a broken pipe then fails with EPIPE instead of raising SIGPIPE.
+void SurviveBrokenPipe();

@@ -3,6 +3,8 @@
 # against the offscreen rendering of the same keys, and every way it ends.
 # Usage: window_test.sh TETRA TETRA_REPLAY XPROBE TETRA_FAILS_ONCE
 set -uo pipefail
+# The X tools' text, which the checks read, the same whatever locale the caller has (or none).
+export LC_ALL=C.UTF-8
 
 tetra=$(realpath "$1") replay=$(realpath "$2") xprobe=$(realpath "$3") fails_once=$(realpath "$4")
 work=$(mktemp -d)
@@ -57,8 +59,10 @@ launch=()
 start_app() {  # start_app [ARG...]: sets app_pid and win, once the window is up and cleared
     "${launch[@]}" "$program" "$@" >"$work/app.out" 2>"$work/app.err" &
     app_pid=$!
-    win=$(timeout 10 xdotool search --sync --pid "$app_pid" 2>/dev/null | head -1)
-    [[ -n $win ]] && "$xprobe" wait-fill "$win" f0f0f0 5000 && xdotool windowfocus --sync "$win"
+    # Its client window once mapped (and, under a window manager, taken on by it), not the
+    # first window with its pid: before the manager reparents it, that one is not the client.
+    win=$("$xprobe" client-window "$app_pid" 10000) &&
+        "$xprobe" wait-fill "$win" f0f0f0 5000 && xdotool windowfocus --sync "$win"
 }
 
 wait_exit() {  # wait_exit EXPECTED_CODE: the program ends by itself within 5 s with that code

@@ -1,6 +1,8 @@
-// Test helper for the window tests: reads a window's pixels back from the X server, sends it
-// a close request, and times a program's start-up to its first mapped window.
+// Test helper for the window tests: finds a program's window, reads its pixels back from the X
+// server, sends it a close request, and times a program's start-up to its first mapped window.
 //
+//   xprobe client-window PID MS           wait until the program has one viewable client
+//                                         window (managed, when a window manager runs); print it
 //   xprobe wait-fill WINDOW RRGGBB MS     wait until every client pixel has the colour
 //   xprobe compare WINDOW FILE.png MS     wait until the client area equals the picture
 //   xprobe close WINDOW                   send WM_DELETE_WINDOW, as a window manager would
@@ -20,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "replay/AtomicFile.h"
 #include "replay/Png.h"
@@ -105,6 +108,93 @@ int WaitFor(Display* d, Window w, const PixelBuffer& expected, int ms, const cha
     return 1;
 }
 
+// Windows come and go while the tree is walked (a window manager creates and reparents them),
+// so a window that is gone by the time it is asked about is skipped, not fatal.
+int IgnoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+std::optional<long> FirstLong(Display* d, Window w, const char* name) {
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, left = 0;
+    unsigned char* data = nullptr;
+    std::optional<long> value;
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1, False, AnyPropertyType, &type,
+                           &format, &n, &left, &data) == Success &&
+        format == 32 && n == 1) {
+        value = *reinterpret_cast<long*>(data);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return value;
+}
+
+struct Seen {
+    Window window, parent;
+    bool viewable, managed;
+};
+
+// Every window in the tree that carries the program's _NET_WM_PID.
+void WindowsOf(Display* d, Window w, Window parent, long pid, std::vector<Seen>& seen) {
+    if (FirstLong(d, w, "_NET_WM_PID") == pid) {
+        XWindowAttributes a;
+        const bool viewable = XGetWindowAttributes(d, w, &a) != 0 && a.map_state == IsViewable;
+        seen.push_back({w, parent, viewable, FirstLong(d, w, "WM_STATE") == NormalState});
+    }
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(d, w, &root, &up, &children, &n) == 0) {
+        return;
+    }
+    for (unsigned i = 0; i < n; ++i) {
+        WindowsOf(d, children[i], w, pid, seen);
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+}
+
+// With a window manager the client window is the one it has taken on (WM_STATE normal), not
+// the window as first mapped before the reparenting, nor the manager's frame around it;
+// without one it is the viewable top-level window.
+int ClientWindow(Display* d, long pid, int ms) {
+    XSetErrorHandler(IgnoreErrors);
+    const Window root = DefaultRootWindow(d);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    std::vector<Seen> seen;
+    bool manager = false;
+    while (true) {
+        XWindowAttributes a;
+        const auto check = FirstLong(d, root, "_NET_SUPPORTING_WM_CHECK");
+        manager = check && XGetWindowAttributes(d, static_cast<Window>(*check), &a) != 0;
+        seen.clear();
+        WindowsOf(d, root, None, pid, seen);
+        std::vector<Window> clients;
+        for (const Seen& s : seen) {
+            if (s.viewable && (manager ? s.managed : s.parent == root)) {
+                clients.push_back(s.window);
+            }
+        }
+        if (clients.size() == 1) {
+            std::printf("%lu\n", clients.front());
+            return 0;
+        }
+        if (Clock::now() >= deadline) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::fprintf(stderr, "xprobe: no single viewable client window of %ld%s after %d ms:%s\n", pid,
+                 manager ? " under the window manager" : "", ms, seen.empty() ? " none" : "");
+    for (const Seen& s : seen) {
+        std::fprintf(stderr, "  0x%lx in 0x%lx: %s, %s\n", s.window, s.parent,
+                     s.viewable ? "viewable" : "not viewable", s.managed ? "managed" : "unmanaged");
+    }
+    return 1;
+}
+
 int MapTime(char** argv) {
     Display* d = Open();
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
@@ -132,6 +222,9 @@ int MapTime(char** argv) {
 int Probe(Display* d, int argc, char** argv) {
     const std::string cmd = argv[1];
     const Window w = std::strtoul(argv[2], nullptr, 0);
+    if (cmd == "client-window" && argc == 4) {
+        return ClientWindow(d, std::strtol(argv[2], nullptr, 10), std::atoi(argv[3]));
+    }
     if (cmd == "wait-fill" && argc == 5) {
         const auto want = Grab(d, w);
         PixelBuffer expected;

@@ -8,12 +8,14 @@
 # libx11-dev (the tests' pixel read-back helper), strace (holds tetra-replay in a system call
 # for its signal tests), clang with its fuzzer runtime, clang-format, and mingw-w64 with wine
 # (the line tests' reference: the Windows GDI's own lines).
-# With CI=true, warnings are errors and the formatting is checked.
+# With CI=true, warnings are errors and the formatting is checked. With --install-only it stops
+# once the packages are there.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-packages.sh cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev \
     xvfb xdotool x11-utils openbox libx11-dev strace clang libclang-rt-dev clang-format \
     g++-mingw-w64-x86-64-posix wine wine64
+[[ ${1:-} == --install-only ]] && exit 0
 
 jobs=$(nproc)
 werror=OFF

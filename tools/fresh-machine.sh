@@ -88,7 +88,9 @@ fi
 exit $code
 '
 
-# Inside the new namespaces this shell is process 1: when it ends, whatever it left running ends.
+# Inside the new namespaces this shell is process 1: when it ends, whatever it left running
+# ends. As process 1 it takes only the signals it handles, so it waits on the chroot with traps:
+# Ctrl-C stops everything.
 # shellcheck disable=SC2016
 enter='
 set -euo pipefail
@@ -109,8 +111,11 @@ ln -s /proc/self/fd "$root/dev/fd"
 ln -s /proc/self/fd/0 "$root/dev/stdin"
 ln -s /proc/self/fd/1 "$root/dev/stdout"
 ln -s /proc/self/fd/2 "$root/dev/stderr"
+trap "exit 130" INT
+trap "exit 143" TERM
 chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    /bin/bash -c "$@"
+    /bin/bash -c "$@" &
+wait $!
 '
 unshare --mount --propagation private --pid --fork --kill-child \
     bash -c "$enter" enter "$dir/root" "$inside" inside "$runs" "$full"

@@ -21,16 +21,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-check() {  # check NAME COMMAND...
-    local name=$1
+check() {  # check NAME COMMAND...: reports it, and returns the command's status
+    local name=$1 code
     shift
-    if "$@"; then
+    "$@"
+    code=$?
+    if ((code == 0)); then
         echo "ok: $name"
         passed=$((passed + 1))
     else
         echo "FAILED: $name"
         failed=$((failed + 1))
     fi
+    return $code
 }
 
 start_server() {  # a new Xvfb on a free display, reported by the server itself; sets DISPLAY
@@ -59,8 +62,8 @@ launch=()
 start_app() {  # start_app [ARG...]: sets app_pid and win, once the window is up and cleared
     "${launch[@]}" "$program" "$@" >"$work/app.out" 2>"$work/app.err" &
     app_pid=$!
-    # Its client window once mapped (and, under a window manager, taken on by it), not the
-    # first window with its pid: before the manager reparents it, that one is not the client.
+    # The one viewable window of its pid that is the client: under a window manager, the one the
+    # manager has taken on (not its frame, nor a window still waiting for it); else top-level.
     win=$("$xprobe" client-window "$app_pid" 10000) &&
         "$xprobe" wait-fill "$win" f0f0f0 5000 && xdotool windowfocus --sync "$win"
 }
@@ -310,11 +313,10 @@ frame_fits() {  # with a window manager: the frame has the outer size, the clien
 if start_server; then
     openbox >"$work/wm.log" 2>&1 &
     wm_pid=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.05
-    done
-    if check "window appears under a window manager" start_app; then
+    # Not just announced (_NET_SUPPORTING_WM_CHECK): openbox misses a window mapped before
+    # it handles requests.
+    if check "the window manager takes on windows" "$xprobe" wait-manager 10000 &&
+        check "window appears under a window manager" start_app; then
         for _ in $(seq 50); do frame_fits >/dev/null && break; sleep 0.05; done
         check "frame at (192,121) with the outer size 739x480, client area the rest" frame_fits
         check "client area empty after the frame is fitted" "$xprobe" wait-fill "$win" f0f0f0 5000

@@ -1,6 +1,7 @@
 // Test helper for the window tests: finds a program's window, reads its pixels back from the X
 // server, sends it a close request, and times a program's start-up to its first mapped window.
 //
+//   xprobe wait-manager MS                wait until the window manager takes on a new window
 //   xprobe client-window PID MS           wait until the program has one viewable client
 //                                         window (managed, when a window manager runs); print it
 //   xprobe wait-fill WINDOW RRGGBB MS     wait until every client pixel has the colour
@@ -195,6 +196,31 @@ int ClientWindow(Display* d, long pid, int ms) {
     return 1;
 }
 
+// A window manager announces itself (_NET_SUPPORTING_WM_CHECK) before it handles requests,
+// and openbox loses a window mapped in between: ready is when it takes on a window of ours. Each
+// try that is not taken on in time is unmapped and mapped again, a request of its own.
+int WaitManager(Display* d, int ms) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    while (Clock::now() < deadline) {
+        XMapWindow(d, w);
+        XSync(d, False);
+        const auto retry = Clock::now() + std::chrono::milliseconds(300);
+        while (Clock::now() < retry) {
+            if (FirstLong(d, w, "WM_STATE") == NormalState) {
+                XDestroyWindow(d, w);
+                XSync(d, False);
+                return 0;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        XUnmapWindow(d, w);
+        XSync(d, False);
+    }
+    std::fprintf(stderr, "xprobe: no window manager took on a window in %d ms\n", ms);
+    return 1;
+}
+
 int MapTime(char** argv) {
     Display* d = Open();
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
@@ -268,6 +294,12 @@ int main(int argc, char** argv) {
     const std::string cmd = argc > 1 ? argv[1] : "";
     if (cmd == "map-time" && argc > 2) {
         return MapTime(argv + 2);
+    }
+    if (cmd == "wait-manager" && argc == 3) {
+        Display* d = Open();
+        const int code = WaitManager(d, std::atoi(argv[2]));
+        XCloseDisplay(d);
+        return code;
     }
     if (argc < 3) {
         std::fprintf(stderr, "usage: see the head of xprobe.cpp\n");

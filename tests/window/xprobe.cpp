@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -84,14 +85,17 @@ long Differences(const PixelBuffer& a, const PixelBuffer& b, std::string& first)
     return n;
 }
 
-// Polls until the window shows the expected picture or the time is up.
-int WaitFor(Display* d, Window w, const PixelBuffer& expected, int ms, const char* what) {
+// Polls until the window shows the expected picture or the time is up. ExpectedFor gives the
+// picture for what was grabbed: a fill takes the window's size at each look, since the program
+// may still be fitting its window to the manager's frame.
+template <typename ExpectedFor>
+int WaitFor(Display* d, Window w, ExpectedFor expectedFor, int ms, const char* what) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
     std::string first = "the window is not viewable";
     long n = -1;
     while (true) {
         if (const auto actual = Grab(d, w)) {
-            n = Differences(*actual, expected, first);
+            n = Differences(*actual, expectedFor(*actual), first);
             if (n == 0) {
                 return 0;
             }
@@ -252,12 +256,16 @@ int Probe(Display* d, int argc, char** argv) {
         return ClientWindow(d, std::strtol(argv[2], nullptr, 10), std::atoi(argv[3]));
     }
     if (cmd == "wait-fill" && argc == 5) {
-        const auto want = Grab(d, w);
-        PixelBuffer expected;
-        expected.Resize(want ? want->width : 1, want ? want->height : 1);
-        std::fill(expected.pixels.begin(), expected.pixels.end(),
-                  std::strtoul(argv[3], nullptr, 16));
-        return WaitFor(d, w, expected, std::atoi(argv[4]), "an empty client area");
+        const auto colour = static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 16));
+        PixelBuffer fill;
+        const auto fillFor = [&](const PixelBuffer& actual) -> const PixelBuffer& {
+            if (fill.width != actual.width || fill.height != actual.height) {
+                fill.Resize(actual.width, actual.height);
+                std::fill(fill.pixels.begin(), fill.pixels.end(), colour);
+            }
+            return fill;
+        };
+        return WaitFor(d, w, fillFor, std::atoi(argv[4]), "an empty client area");
     }
     if (cmd == "compare" && argc == 5) {
         const auto expected = ReadPng(argv[3]);
@@ -265,7 +273,8 @@ int Probe(Display* d, int argc, char** argv) {
             std::fprintf(stderr, "xprobe: cannot read %s\n", argv[3]);
             return 2;
         }
-        return WaitFor(d, w, *expected, std::atoi(argv[4]), argv[3]);
+        const auto picture = [&](const PixelBuffer&) -> const PixelBuffer& { return *expected; };
+        return WaitFor(d, w, picture, std::atoi(argv[4]), argv[3]);
     }
     if (cmd == "close") {
         XEvent e{};

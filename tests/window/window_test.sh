@@ -174,10 +174,16 @@ for driver in offscreen dummy; do
         "the video driver chosen by SDL_VIDEODRIVER \\($driver\\) cannot show a window" \
         env SDL_VIDEODRIVER=$driver timeout 10
 done
-# shellcheck disable=SC2016
-check "ulimit -n 4: the open-file limit is blamed, not the display" fails_naming \
-    'the open-file limit is too low to open the window' \
-    timeout 10 bash -c 'ulimit -n 4 && exec "$0"'
+# UndefinedBehaviorSanitizer tries whether memory can be read through a pipe, which 4 files
+# leave no room for; it then reports a false vptr fault before the program's own message.
+if ldd "$tetra" | grep -q libubsan; then
+    echo "skipped under UndefinedBehaviorSanitizer: an open-file limit of 4"
+else
+    # shellcheck disable=SC2016
+    check "ulimit -n 4: the open-file limit is blamed, not the display" fails_naming \
+        'the open-file limit is too low to open the window' \
+        timeout 10 bash -c 'ulimit -n 4 && exec "$0"'
+fi
 
 destroyed_by() {  # destroyed_by COMMAND...: run with the window's id, the program ends with 1
     start_app || return 1

@@ -3,6 +3,8 @@
 # against the offscreen rendering of the same keys, and every way it ends.
 # Usage: window_test.sh TETRA TETRA_REPLAY XPROBE TETRA_FAILS_ONCE
 set -uo pipefail
+# The X tools' text, which the checks read, the same whatever locale the caller has (or none).
+export LC_ALL=C.UTF-8
 
 tetra=$(realpath "$1") replay=$(realpath "$2") xprobe=$(realpath "$3") fails_once=$(realpath "$4")
 work=$(mktemp -d)
@@ -19,16 +21,19 @@ cleanup() {
 }
 trap cleanup EXIT
 
-check() {  # check NAME COMMAND...
-    local name=$1
+check() {  # check NAME COMMAND...: reports it, and returns the command's status
+    local name=$1 code
     shift
-    if "$@"; then
+    "$@"
+    code=$?
+    if ((code == 0)); then
         echo "ok: $name"
         passed=$((passed + 1))
     else
         echo "FAILED: $name"
         failed=$((failed + 1))
     fi
+    return $code
 }
 
 start_server() {  # a new Xvfb on a free display, reported by the server itself; sets DISPLAY
@@ -57,8 +62,10 @@ launch=()
 start_app() {  # start_app [ARG...]: sets app_pid and win, once the window is up and cleared
     "${launch[@]}" "$program" "$@" >"$work/app.out" 2>"$work/app.err" &
     app_pid=$!
-    win=$(timeout 10 xdotool search --sync --pid "$app_pid" 2>/dev/null | head -1)
-    [[ -n $win ]] && "$xprobe" wait-fill "$win" f0f0f0 5000 && xdotool windowfocus --sync "$win"
+    # The one viewable window of its pid that is the client: under a window manager, the one the
+    # manager has taken on (not its frame, nor a window still waiting for it); else top-level.
+    win=$("$xprobe" client-window "$app_pid" 10000) &&
+        "$xprobe" wait-fill "$win" f0f0f0 5000 && xdotool windowfocus --sync "$win"
 }
 
 wait_exit() {  # wait_exit EXPECTED_CODE: the program ends by itself within 5 s with that code
@@ -82,10 +89,16 @@ geometry_is() {  # geometry_is X Y W H
     [[ $g == *"Position: $1,$2 "* && $g == *"Geometry: $3x$4"* ]] || { echo "  $g"; return 1; }
 }
 
-caption_is_exact() {
-    local got expected='_NET_WM_NAME(UTF8_STRING) = "Лабораторная работа №3 : Enter - начало, F1 - поворот, F2 - отражение, Esc - выход "'
-    got=$(xprop -id "$win" _NET_WM_NAME)
-    [[ $got == "$expected" ]] || { echo "  $got"; return 1; }
+hex_of() { od -An -v -tx1 | tr -d ' \n'; }  # the bytes of standard input as lowercase hex
+
+caption_is_exact() {  # read as bytes: xprop's text form depends on the caller's locale
+    local caption='Лабораторная работа №3 : Enter - начало, F1 - поворот, F2 - отражение, Esc - выход '
+    local out got='' byte expected
+    out=$(xprop -id "$win" -f _NET_WM_NAME 8x ' $0+' _NET_WM_NAME) || return 1
+    [[ $out == '_NET_WM_NAME(UTF8_STRING) '* ]] || { echo "  $out"; return 1; }
+    for byte in ${out#* }; do got+=$(printf %02x "${byte%,}"); done
+    expected=$(printf %s "$caption" | hex_of)
+    [[ $got == "$expected" ]] || { echo "  got      $got"; echo "  expected $expected"; return 1; }
 }
 
 shows_keys() {  # shows_keys "XDOTOOL KEY" "REPLAY KEYS...": press one key, compare with offscreen
@@ -185,10 +198,10 @@ for driver in offscreen dummy; do
         "the video driver chosen by SDL_VIDEODRIVER \\($driver\\) cannot show a window" \
         env SDL_VIDEODRIVER=$driver timeout 10
 done
-# The sanitizers' runtime needs descriptors of its own (UndefinedBehaviorSanitizer's pointer
-# checks read memory through a pipe), so under them the limit fails the runtime, not the program.
-if ldd "$tetra" | grep -q libasan; then
-    echo "skipped under the sanitizers: an open-file limit of 4"
+# UndefinedBehaviorSanitizer tries whether memory can be read through a pipe, which 4 files
+# leave no room for; it then reports a false vptr fault before the program's own message.
+if ldd "$tetra" | grep -q libubsan; then
+    echo "skipped under UndefinedBehaviorSanitizer: an open-file limit of 4"
 else
     # shellcheck disable=SC2016
     check "ulimit -n 4: the open-file limit is blamed, not the display" fails_naming \
@@ -351,11 +364,10 @@ frame_fits() {  # with a window manager: the frame has the outer size, the clien
 if start_server; then
     openbox >"$work/wm.log" 2>&1 &
     wm_pid=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.05
-    done
-    if check "window appears under a window manager" start_app; then
+    # Not just announced (_NET_SUPPORTING_WM_CHECK): openbox misses a window mapped before
+    # it handles requests.
+    if check "the window manager takes on windows" "$xprobe" wait-manager 10000 &&
+        check "window appears under a window manager" start_app; then
         for _ in $(seq 50); do frame_fits >/dev/null && break; sleep 0.05; done
         check "frame at (192,121) with the outer size 739x480, client area the rest" frame_fits
         check "client area empty after the frame is fitted" "$xprobe" wait-fill "$win" f0f0f0 5000

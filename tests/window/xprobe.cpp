@@ -1,6 +1,9 @@
-// Test helper for the window tests: reads a window's pixels back from the X server, sends it
-// a close request, and times a program's start-up to its first mapped window.
+// Test helper for the window tests: finds a program's window, reads its pixels back from the X
+// server, covers it, and sends it a close request or destroys it.
 //
+//   xprobe wait-manager MS                wait until the window manager takes on a new window
+//   xprobe client-window PID MS           wait until the program has one viewable client
+//                                         window (managed, when a window manager runs); print it
 //   xprobe wait-fill WINDOW RRGGBB MS     wait until every client pixel has the colour
 //   xprobe compare WINDOW FILE.png MS     wait until the client area equals the picture
 //   xprobe compare-part WINDOW FILE.png MS   the same against the picture's top-left part of
@@ -18,11 +21,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "replay/AtomicFile.h"
 #include "replay/Png.h"
@@ -95,14 +100,17 @@ long Differences(const PixelBuffer& a, const PixelBuffer& b, std::string& first)
     return n;
 }
 
-// Polls until the window shows the expected picture or the time is up.
-int WaitFor(Display* d, Window w, const PixelBuffer& expected, int ms, const char* what) {
+// Polls until the window shows the expected picture or the time is up. ExpectedFor gives the
+// picture for what was grabbed: a fill takes the window's size at each look, since the program
+// may still be fitting its window to the manager's frame.
+template <typename ExpectedFor>
+int WaitFor(Display* d, Window w, ExpectedFor expectedFor, int ms, const char* what) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
     std::string first = "the window is not viewable";
     long n = -1;
     while (true) {
         if (const auto actual = Grab(d, w)) {
-            n = Differences(*actual, expected, first);
+            n = Differences(*actual, expectedFor(*actual), first);
             if (n == 0) {
                 return 0;
             }
@@ -182,16 +190,135 @@ int Cover(Display* d, Window w) {
     return 0;
 }
 
+// Windows come and go while the tree is walked (a window manager creates and reparents them),
+// so a window that is gone by the time it is asked about is skipped, not fatal.
+int IgnoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+std::optional<long> FirstLong(Display* d, Window w, const char* name) {
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, left = 0;
+    unsigned char* data = nullptr;
+    std::optional<long> value;
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1, False, AnyPropertyType, &type,
+                           &format, &n, &left, &data) == Success &&
+        format == 32 && n == 1) {
+        value = *reinterpret_cast<long*>(data);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return value;
+}
+
+struct Seen {
+    Window window, parent;
+    bool viewable, managed;
+};
+
+// Every window in the tree that carries the program's _NET_WM_PID.
+void WindowsOf(Display* d, Window w, Window parent, long pid, std::vector<Seen>& seen) {
+    if (FirstLong(d, w, "_NET_WM_PID") == pid) {
+        XWindowAttributes a;
+        const bool viewable = XGetWindowAttributes(d, w, &a) != 0 && a.map_state == IsViewable;
+        seen.push_back({w, parent, viewable, FirstLong(d, w, "WM_STATE") == NormalState});
+    }
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned n = 0;
+    if (XQueryTree(d, w, &root, &up, &children, &n) == 0) {
+        return;
+    }
+    for (unsigned i = 0; i < n; ++i) {
+        WindowsOf(d, children[i], w, pid, seen);
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+}
+
+// With a window manager the client window is the one it has taken on (WM_STATE normal), not
+// the window as first mapped before the reparenting, nor the manager's frame around it;
+// without one it is the viewable top-level window.
+int ClientWindow(Display* d, long pid, int ms) {
+    XSetErrorHandler(IgnoreErrors);
+    const Window root = DefaultRootWindow(d);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    std::vector<Seen> seen;
+    bool manager = false;
+    while (true) {
+        XWindowAttributes a;
+        const auto check = FirstLong(d, root, "_NET_SUPPORTING_WM_CHECK");
+        manager = check && XGetWindowAttributes(d, static_cast<Window>(*check), &a) != 0;
+        seen.clear();
+        WindowsOf(d, root, None, pid, seen);
+        std::vector<Window> clients;
+        for (const Seen& s : seen) {
+            if (s.viewable && (manager ? s.managed : s.parent == root)) {
+                clients.push_back(s.window);
+            }
+        }
+        if (clients.size() == 1) {
+            std::printf("%lu\n", clients.front());
+            return 0;
+        }
+        if (Clock::now() >= deadline) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::fprintf(stderr, "xprobe: no single viewable client window of %ld%s after %d ms:%s\n", pid,
+                 manager ? " under the window manager" : "", ms, seen.empty() ? " none" : "");
+    for (const Seen& s : seen) {
+        std::fprintf(stderr, "  0x%lx in 0x%lx: %s, %s\n", s.window, s.parent,
+                     s.viewable ? "viewable" : "not viewable", s.managed ? "managed" : "unmanaged");
+    }
+    return 1;
+}
+
+// A window manager announces itself (_NET_SUPPORTING_WM_CHECK) before it handles requests,
+// and openbox loses a window mapped in between: ready is when it takes on a window of ours. Each
+// try that is not taken on in time is unmapped and mapped again, a request of its own.
+int WaitManager(Display* d, int ms) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    while (Clock::now() < deadline) {
+        XMapWindow(d, w);
+        XSync(d, False);
+        const auto retry = Clock::now() + std::chrono::milliseconds(300);
+        while (Clock::now() < retry) {
+            if (FirstLong(d, w, "WM_STATE") == NormalState) {
+                XDestroyWindow(d, w);
+                XSync(d, False);
+                return 0;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        XUnmapWindow(d, w);
+        XSync(d, False);
+    }
+    std::fprintf(stderr, "xprobe: no window manager took on a window in %d ms\n", ms);
+    return 1;
+}
+
 int Probe(Display* d, int argc, char** argv) {
     const std::string cmd = argv[1];
     const Window w = std::strtoul(argv[2], nullptr, 0);
+    if (cmd == "client-window" && argc == 4) {
+        return ClientWindow(d, std::strtol(argv[2], nullptr, 10), std::atoi(argv[3]));
+    }
     if (cmd == "wait-fill" && argc == 5) {
-        const auto want = Grab(d, w);
-        PixelBuffer expected;
-        expected.Resize(want ? want->width : 1, want ? want->height : 1);
-        std::fill(expected.pixels.begin(), expected.pixels.end(),
-                  std::strtoul(argv[3], nullptr, 16));
-        return WaitFor(d, w, expected, std::atoi(argv[4]), "an empty client area");
+        const auto colour = static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 16));
+        PixelBuffer fill;
+        const auto fillFor = [&](const PixelBuffer& actual) -> const PixelBuffer& {
+            if (fill.width != actual.width || fill.height != actual.height) {
+                fill.Resize(actual.width, actual.height);
+                std::fill(fill.pixels.begin(), fill.pixels.end(), colour);
+            }
+            return fill;
+        };
+        return WaitFor(d, w, fillFor, std::atoi(argv[4]), "an empty client area");
     }
     if ((cmd == "compare" || cmd == "compare-part") && argc == 5) {
         auto expected = ReadPng(argv[3]);
@@ -205,7 +332,8 @@ int Probe(Display* d, int argc, char** argv) {
                 expected = TopLeft(*expected, actual->width, actual->height);
             }
         }
-        return WaitFor(d, w, *expected, std::atoi(argv[4]), argv[3]);
+        const auto picture = [&](const PixelBuffer&) -> const PixelBuffer& { return *expected; };
+        return WaitFor(d, w, picture, std::atoi(argv[4]), argv[3]);
     }
     if (cmd == "compare-corner" && argc == 6) {
         const auto picture = ReadPng(argv[3]);
@@ -214,13 +342,20 @@ int Probe(Display* d, int argc, char** argv) {
             std::fprintf(stderr, "xprobe: cannot read %s or the window\n", argv[3]);
             return 2;
         }
-        const auto expected =
-            InCorner(*picture, actual->width, actual->height, std::strtoul(argv[4], nullptr, 16));
+        const auto colour = static_cast<std::uint32_t>(std::strtoul(argv[4], nullptr, 16));
+        auto expected = InCorner(*picture, actual->width, actual->height, colour);
         if (!expected) {
             std::fprintf(stderr, "xprobe: %s has more than the colour at its edges\n", argv[3]);
             return 2;
         }
-        return WaitFor(d, w, *expected, std::atoi(argv[5]), argv[3]);
+        // The client area's size at each look, as for wait-fill.
+        const auto inCorner = [&](const PixelBuffer& shown) -> const PixelBuffer& {
+            if (expected->width != shown.width || expected->height != shown.height) {
+                expected = InCorner(*picture, shown.width, shown.height, colour);
+            }
+            return *expected;
+        };
+        return WaitFor(d, w, inCorner, std::atoi(argv[5]), argv[3]);
     }
     if (cmd == "cover") {
         return Cover(d, w);
@@ -250,6 +385,12 @@ int Probe(Display* d, int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const std::string cmd = argc > 1 ? argv[1] : "";
+    if (cmd == "wait-manager" && argc == 3) {
+        Display* d = Open();
+        const int code = WaitManager(d, std::atoi(argv[2]));
+        XCloseDisplay(d);
+        return code;
+    }
     if (argc < 3) {
         std::fprintf(stderr, "usage: see the head of xprobe.cpp\n");
         return 2;

@@ -20,36 +20,16 @@ cleanup() {
     [[ -n ${app_pid:-} ]] && kill "$app_pid" 2>/dev/null
     # Only this prefix's own server: other wine sessions on the machine are left alone.
     wineserver -k 2>/dev/null
-    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+    # shellcheck disable=SC2086
+    [[ -n $xvfb_pid ]] && kill $xvfb_pid 2>/dev/null
     wait 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-check() {  # check NAME COMMAND...
-    local name=$1
-    shift
-    if "$@"; then
-        echo "ok: $name"
-        passed=$((passed + 1))
-    else
-        echo "FAILED: $name"
-        failed=$((failed + 1))
-    fi
-}
-
-start_server() {  # a new Xvfb on a free display, reported by the server itself; sets DISPLAY
-    exec 3> "$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    exec 3>&-
-    for _ in $(seq 100); do
-        [[ -s $work/display ]] && break
-        sleep 0.05
-    done
-    [[ -s $work/display ]] || { cat "$work/xvfb.log"; return 1; }
-    export DISPLAY=":$(head -1 "$work/display")"
-}
+# shellcheck source=../XSession.sh
+source "$(dirname "$0")/../XSession.sh"
+exit_wait=10  # wine ends a program more slowly
 
 if ! start_server; then
     echo "FAILED: Xvfb did not start"; echo "0 passed, 1 failed"; exit 1
@@ -81,21 +61,6 @@ start_app() {  # start_app [ARG...]: sets app_pid and win, once the window is up
     face=$(probe button-face)
     [[ -n $win && -n $face ]] && "$xprobe" wait-fill "$win" "$face" 10000 &&
         xdotool windowfocus --sync "$win"
-}
-
-wait_exit() {  # wait_exit EXPECTED_CODE: the program ends by itself within 10 s with that code
-    local expected=$1 code
-    for _ in $(seq 200); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    if kill -0 "$app_pid" 2>/dev/null; then
-        echo "  still running"; kill "$app_pid"; wait "$app_pid"; app_pid=; return 1
-    fi
-    wait "$app_pid"
-    code=$?
-    app_pid=
-    [[ $code == "$expected" ]] || { echo "  exit code $code, expected $expected"; return 1; }
 }
 
 frame_is() {  # frame_is X Y W H: the system's outer rectangle, and the X window is its client

@@ -21,34 +21,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-check() {  # check NAME COMMAND...: reports it, and returns the command's status
-    local name=$1 code
-    shift
-    "$@"
-    code=$?
-    if ((code == 0)); then
-        echo "ok: $name"
-        passed=$((passed + 1))
-    else
-        echo "FAILED: $name"
-        failed=$((failed + 1))
-    fi
-    return $code
-}
-
-start_server() {  # a new Xvfb on a free display, reported by the server itself; sets DISPLAY
-    rm -f "$work/display"
-    exec 3> "$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid="$xvfb_pid $!"
-    exec 3>&-
-    for _ in $(seq 100); do
-        [[ -s $work/display ]] && break
-        sleep 0.05
-    done
-    [[ -s $work/display ]] || { cat "$work/xvfb.log"; return 1; }
-    export DISPLAY=":$(head -1 "$work/display")"
-}
+# shellcheck source=../XSession.sh
+source "$(dirname "$0")/../XSession.sh"
 
 if ! start_server; then
     echo "FAILED: Xvfb did not start"; echo "0 passed, 1 failed"; exit 1
@@ -66,21 +40,6 @@ start_app() {  # start_app [ARG...]: sets app_pid and win, once the window is up
     # manager has taken on (not its frame, nor a window still waiting for it); else top-level.
     win=$("$xprobe" client-window "$app_pid" 10000) &&
         "$xprobe" wait-fill "$win" f0f0f0 5000 && xdotool windowfocus --sync "$win"
-}
-
-wait_exit() {  # wait_exit EXPECTED_CODE: the program ends by itself within 5 s with that code
-    local expected=$1 code
-    for _ in $(seq 100); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    if kill -0 "$app_pid" 2>/dev/null; then
-        echo "  still running"; kill "$app_pid"; wait "$app_pid"; app_pid=; return 1
-    fi
-    wait "$app_pid"
-    code=$?
-    app_pid=
-    [[ $code == "$expected" ]] || { echo "  exit code $code, expected $expected"; return 1; }
 }
 
 geometry_is() {  # geometry_is X Y W H

@@ -7,8 +7,8 @@
 
 #include "platform/os/OsError.h"
 
-// path in UTF-8; a device (NUL, CON) is written in place. Throws OsError with the system's
-// reason; leaves no temporary file behind.
+// path in UTF-8; a device or pipe (NUL, CON) is written in place. Throws OsError with the
+// system's reason; leaves no temporary file behind.
 void ReplaceFileWhole(const std::string& path, std::string_view bytes);
 
 // From now on the console's Ctrl+C, Ctrl+Break and closing delete the temporary file being

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cwchar>
 
 #include "platform/os/win32/Utf16.h"
@@ -54,17 +53,6 @@ HANDLE CreateTemporary(const std::wstring& folder, std::wstring& name) {
     Fail(ERROR_FILE_EXISTS);
 }
 
-// NUL, CON and the like, with or without a folder or an extension: no file to replace.
-bool IsDeviceName(const std::string& path) {
-    const std::size_t cut = path.find_last_of("\\/:");
-    std::string base = path.substr(cut == std::string::npos ? 0 : cut + 1);
-    base = base.substr(0, base.find('.'));
-    for (char& c : base) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return base == "NUL" || base == "CON" || base == "CONOUT$" || base == "PRN" || base == "AUX";
-}
-
 void WriteAll(HANDLE h, std::string_view bytes) {
     while (!bytes.empty()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
@@ -76,11 +64,17 @@ void WriteAll(HANDLE h, std::string_view bytes) {
     }
 }
 
-void WriteDevice(const std::wstring& device, std::string_view bytes) {
-    const HANDLE h = CreateFileW(device.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+// A device or pipe that exists (NUL, CON, \\.\pipe\...) is no file to replace: it is written
+// in place, as the system itself decides what the name is. True if it was.
+bool WroteInPlace(const std::wstring& target, std::string_view bytes) {
+    const HANDLE h = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        Fail(GetLastError());
+        return false;
+    }
+    if (GetFileType(h) == FILE_TYPE_DISK) {
+        CloseHandle(h);
+        return false;
     }
     try {
         WriteAll(h, bytes);
@@ -89,14 +83,14 @@ void WriteDevice(const std::wstring& device, std::string_view bytes) {
         throw;
     }
     CloseHandle(h);
+    return true;
 }
 
 }  // namespace
 
 void ReplaceFileWhole(const std::string& path, std::string_view bytes) {
     const std::wstring target = Widen(path);
-    if (IsDeviceName(path)) {
-        WriteDevice(target, bytes);
+    if (WroteInPlace(target, bytes)) {
         return;
     }
     std::wstring temp;

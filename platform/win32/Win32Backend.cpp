@@ -9,7 +9,7 @@
 
 #include "platform/SysUtils.h"
 #include "platform/WindowBackend.h"
-#include "platform/win32/Utf16.h"
+#include "platform/os/win32/Utf16.h"
 #include "platform/win32/Win32.h"
 #include "platform/win32/Win32Icon.h"
 
@@ -21,19 +21,9 @@ constexpr wchar_t kClassName[] = L"TetraWindow";
 std::string Failure(const std::string& what) {
     const DWORD code = GetLastError();
     std::string text = "cannot " + what;
-    if (code == 0) {
-        return text;
+    if (code != 0) {
+        text += " (error " + std::to_string(code) + ": " + SystemMessage(code) + ")";
     }
-    wchar_t* reason = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&reason), 0, nullptr);
-    std::wstring message(reason != nullptr ? reason : L"", length);
-    LocalFree(reason);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r')) {
-        message.pop_back();
-    }
-    text += " (error " + std::to_string(code) + (message.empty() ? "" : ": " + Utf8(message)) + ")";
     return text;
 }
 
@@ -100,7 +90,7 @@ ClientSize Win32Backend::Open(const WindowSetup& setup) {
         throw Exception(Failure("register the window class"));
     }
     // On Windows the description's rectangle is the frame's own, so it is taken as it is.
-    window_ = CreateWindowExW(0, kClassName, Utf16(setup.caption).c_str(), WS_OVERLAPPEDWINDOW,
+    window_ = CreateWindowExW(0, kClassName, WidenText(setup.caption).c_str(), WS_OVERLAPPEDWINDOW,
                               setup.left, setup.top, setup.width, setup.height, nullptr, nullptr,
                               GetModuleHandleW(nullptr), nullptr);
     if (window_ == nullptr) {
@@ -267,6 +257,6 @@ std::optional<std::uint32_t> PlatformSystemColour(int index) {
 }
 
 void ShowErrorBox(const std::string& title, const std::string& message) {
-    MessageBoxW(nullptr, Utf16(message).c_str(), Utf16(title).c_str(),
+    MessageBoxW(nullptr, WidenText(message).c_str(), WidenText(title).c_str(),
                 MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }

@@ -4,9 +4,12 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
-// Throws OsError if text is not valid UTF-8.
+// Throws OsError if text is not valid UTF-8: for names, which must not turn into other names.
 std::wstring Widen(const std::string& text);
+// Bytes that are not UTF-8 become U+FFFD: for text that is only shown.
+std::wstring WidenText(std::string_view text);
 // Unpaired surrogates become U+FFFD.
 std::string Narrow(const wchar_t* text);
 // FormatMessageW's text for a Win32 error code or HRESULT, without the line end.

@@ -53,15 +53,17 @@ HANDLE CreateTemporary(const std::wstring& folder, std::wstring& name) {
     Fail(ERROR_FILE_EXISTS);
 }
 
-void WriteAll(HANDLE h, std::string_view bytes) {
+// 0, or the system's error code of the write that failed.
+DWORD WriteAll(HANDLE h, std::string_view bytes) {
     while (!bytes.empty()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
         DWORD written = 0;
         if (!WriteFile(h, bytes.data(), chunk, &written, nullptr) || written == 0) {
-            throw OsError(SystemMessage(GetLastError()));
+            return GetLastError();
         }
         bytes.remove_prefix(written);
     }
+    return 0;
 }
 
 // A device or pipe that exists (NUL, CON, \\.\pipe\...) is no file to replace: it is written
@@ -76,13 +78,11 @@ bool WroteInPlace(const std::wstring& target, std::string_view bytes) {
         CloseHandle(h);
         return false;
     }
-    try {
-        WriteAll(h, bytes);
-    } catch (...) {
-        CloseHandle(h);
-        throw;
-    }
+    const DWORD error = WriteAll(h, bytes);
     CloseHandle(h);
+    if (error != 0) {
+        Fail(error);
+    }
     return true;
 }
 
@@ -107,13 +107,8 @@ void ReplaceFileWhole(const std::string& path, std::string_view bytes) {
         gTempSet.store(false);
         Fail(error);
     };
-    try {
-        WriteAll(h, bytes);
-    } catch (const OsError&) {
-        CloseHandle(h);
-        DeleteFileW(temp.c_str());
-        gTempSet.store(false);
-        throw;
+    if (const DWORD error = WriteAll(h, bytes); error != 0) {
+        abandon(error, true);
     }
     if (!FlushFileBuffers(h)) {
         abandon(GetLastError(), true);

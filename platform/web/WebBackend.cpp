@@ -56,12 +56,15 @@ EM_JS(void, tetra_web_open, (const char* caption, int width, int height, int bac
     document.body.style.backgroundColor = "#" + background.toString(16).padStart(6, "0");
     canvas.width = width;
     canvas.height = height;
-    // One canvas pixel on a whole number of device pixels, so no line is smoothed.
+    // One canvas pixel on a whole number of device pixels, so no line is smoothed; again
+    // whenever the ratio may have changed (zoom, another screen).
     page.fit = function() {
-        const scale = Math.max(1, Math.floor(window.devicePixelRatio || 1));
         const ratio = window.devicePixelRatio || 1;
+        const scale = Math.max(1, Math.floor(ratio));
         canvas.style.width = (width * scale / ratio) + "px";
         canvas.style.height = (height * scale / ratio) + "px";
+        matchMedia("(resolution: " + ratio + "dppx)")
+            .addEventListener("change", page.fit, {once : true});
     };
     page.fit();
     window.addEventListener("resize", page.fit);

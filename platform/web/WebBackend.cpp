@@ -4,7 +4,9 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Graphics.h"
 #include "platform/WindowBackend.h"
@@ -105,24 +107,11 @@ EM_ASYNC_JS(int, tetra_web_next_event, (), {
     return page.events.shift();
 });
 
-// Pixels are 0x00RRGGBB words; the canvas takes R, G, B, A bytes.
-EM_JS(void, tetra_web_present, (const unsigned* pixels, int stride, int left, int top, int width,
+// A rectangle of R, G, B, A bytes, row after row, straight from the program's memory.
+EM_JS(void, tetra_web_present, (const unsigned char* bytes, int left, int top, int width,
                                 int height), {
-    const context = Module.tetraPage.context;
-    const image = context.createImageData(width, height);
-    const to = image.data;
-    let o = 0;
-    for (let y = 0; y < height; ++y) {
-        let i = (pixels >> 2) + (top + y) * stride + left;
-        for (let x = 0; x < width; ++x, ++i) {
-            const p = HEAPU32[i];
-            to[o++] = (p >>> 16) & 255;
-            to[o++] = (p >>> 8) & 255;
-            to[o++] = p & 255;
-            to[o++] = 255;
-        }
-    }
-    context.putImageData(image, left, top);
+    const data = new Uint8ClampedArray(HEAPU8.buffer, bytes, width * height * 4);
+    Module.tetraPage.context.putImageData(new ImageData(data, width, height), left, top);
 });
 
 EM_JS(void, tetra_web_close, (), {
@@ -162,6 +151,8 @@ class WebBackend final : public WindowBackend {
 
   private:
     bool open_ = false;
+    // The changed rectangle in the canvas's byte order, kept to be filled again each time.
+    std::vector<std::uint32_t> rgba_;
 };
 
 ClientSize WebBackend::Open(const WindowSetup& setup) {
@@ -189,7 +180,22 @@ void WebBackend::Present(const PixelBuffer& pixels, PixelRect changed) {
     if (right <= left || bottom <= top) {
         return;
     }
-    tetra_web_present(pixels.pixels.data(), pixels.width, left, top, right - left, bottom - top);
+    // 0x00RRGGBB words become R, G, B, A bytes: on WebAssembly's little-endian memory, the
+    // word 0xAABBGGRR. Converted here, not in the page's script, which is many times slower.
+    const int width = right - left;
+    const int height = bottom - top;
+    rgba_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::uint32_t* to = rgba_.data();
+    for (int y = top; y < bottom; ++y) {
+        const std::uint32_t* from =
+            pixels.pixels.data() + static_cast<std::size_t>(y) * pixels.width + left;
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t p = from[x];
+            *to++ = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+        }
+    }
+    tetra_web_present(reinterpret_cast<const unsigned char*>(rgba_.data()), left, top, width,
+                      height);
 }
 
 bool WebBackend::WaitEvent(WindowEvent& event) {

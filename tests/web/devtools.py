@@ -112,15 +112,20 @@ SHIFT = 8  # the DevTools protocol's modifier bit
 
 class Tab:
     """A tab showing url. Made with the page as its first and only history entry, the page may
-    close it; with history=True it is made blank first and then sent to url, so it may not."""
+    close it; with history=True it is made blank first and then sent to url, so it may not.
+    A script given as before_page runs in the page before any of its own (a blank tab first)."""
 
-    def __init__(self, browser, url, history=False):
+    def __init__(self, browser, url, history=False, before_page=None):
         self.browser = browser
+        blank = history or before_page is not None
         self.target = browser.send("Target.createTarget",
-                                   {"url": "about:blank" if history else url})["targetId"]
+                                   {"url": "about:blank" if blank else url})["targetId"]
         self.session = browser.send("Target.attachToTarget",
                                     {"targetId": self.target, "flatten": True})["sessionId"]
-        if history:
+        if before_page is not None:
+            self.send("Page.enable")
+            self.send("Page.addScriptToEvaluateOnNewDocument", {"source": before_page})
+        if blank:
             self.send("Page.navigate", {"url": url})
         self.wait_for("document.readyState === 'complete' && location.href !== 'about:blank'")
 

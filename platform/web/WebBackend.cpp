@@ -21,9 +21,15 @@ constexpr int kCtrlBit = 1 << 17;
 constexpr int kAltBit = 1 << 18;
 
 // clang-format off
-EM_JS(void, tetra_web_add_key, (const char* code, int key, int kept), {
-    const keys = Module.tetraKeys || (Module.tetraKeys = {});
-    keys[UTF8ToString(code)] = {key : key, kept : kept != 0};
+// The key table as lines of "code key kept", in one call: the page starts sooner.
+EM_JS(void, tetra_web_set_keys, (const char* table), {
+    Module.tetraKeys = {};
+    for (const line of UTF8ToString(table).split("\n")) {
+        const [code, key, kept] = line.split(" ");
+        if (code) {
+            Module.tetraKeys[code] = {key : Number(key), kept : kept == "1"};
+        }
+    }
 });
 
 EM_JS(void, tetra_web_open, (const char* caption, int width, int height, int background), {
@@ -156,10 +162,12 @@ class WebBackend final : public WindowBackend {
 };
 
 ClientSize WebBackend::Open(const WindowSetup& setup) {
+    std::string table;
     for (const WebKeyCode& k : WebKeyCodes()) {
-        const std::string code(k.code);
-        tetra_web_add_key(code.c_str(), k.key, KeptFromBrowser(k.key) ? 1 : 0);
+        table.append(k.code);
+        table += ' ' + std::to_string(k.key) + (KeptFromBrowser(k.key) ? " 1\n" : " 0\n");
     }
+    tetra_web_set_keys(table.c_str());
     // The canvas is the client area, with no frame around it: the outer size is all of it.
     const TColor face = ColorToRGB(clBtnFace);  // 0x00BBGGRR
     const int background =

@@ -287,7 +287,7 @@ def group_handler_fault(args, checks, browser):
     note = tab.wait_for(ENDED)
     checks.check("a fault in a key handler is shown in the status line",
                  "the first key fails" in note, note)
-    checks.check("no alert box was opened", tab.eval("typeof window.alert") == "function" and
+    checks.check("no alert box was opened",
                  not any(e.get("method") == "Page.javascriptDialogOpening"
                          for e in browser.events))
     tab.key("f1")
@@ -295,6 +295,20 @@ def group_handler_fault(args, checks, browser):
     checks.check("the next key clears the status line", tab.eval(ENDED) == "")
     checks.check("the program goes on with the next key",
                  not (d := difference(replay_picture(args, ["f1"]), tab.canvas_rgb())), d)
+
+
+def group_program_fault(args, checks, browser):
+    tab = open_page(browser, file_url(args.out_of_memory), history=True)
+    tab.key("f1")
+    note = tab.wait_for(f"/stopped/.test({ENDED}) && {ENDED}")
+    checks.check("a fault of the program itself is shown in the status line",
+                 "reload" in note.lower(), note)
+    before = tab.canvas_rgb()
+    tab.key("f2")
+    tab.settled()
+    checks.check("the program has ended: later keys are ignored", tab.canvas_rgb() == before)
+    disabled = tab.eval("[...document.querySelectorAll('button')].every(b => b.disabled)")
+    checks.check("the buttons are disabled", disabled)
 
 
 GROUPS = {name[len("group_"):]: f for name, f in globals().items() if name.startswith("group_")}
@@ -307,6 +321,7 @@ def main():
     parser.add_argument("--replay", required=True)
     parser.add_argument("--form", required=True)
     parser.add_argument("--fails-once")
+    parser.add_argument("--out-of-memory")
     args = parser.parse_args()
     checks = Checks()
     browser = Browser()

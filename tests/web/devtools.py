@@ -122,8 +122,8 @@ class Tab:
                                    {"url": "about:blank" if blank else url})["targetId"]
         self.session = browser.send("Target.attachToTarget",
                                     {"targetId": self.target, "flatten": True})["sessionId"]
+        self.send("Page.enable")  # its events tell of dialogs the page opens
         if before_page is not None:
-            self.send("Page.enable")
             self.send("Page.addScriptToEvaluateOnNewDocument", {"source": before_page})
         if blank:
             self.send("Page.navigate", {"url": url})

@@ -247,7 +247,11 @@ def group_prevented_keys(args, checks, browser):
 def group_esc_closes_tab(args, checks, browser):
     tab = open_page(browser, file_url(args.page))
     tab.key("f1")
-    tab.key("esc", up=False)  # the page may be gone before a key-up could be answered
+    # The tab may close before the key-down is answered, and then its answer never comes.
+    try:
+        tab.key("esc", up=False, timeout=5)
+    except (NoAnswer, PageError):
+        pass
     checks.check("Esc closes a tab that has only the page in its history", tab.gone())
 
 

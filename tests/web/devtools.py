@@ -150,7 +150,7 @@ class Tab:
                 raise PageError(f"still false after {timeout} s: {expression}")
             time.sleep(0.02)
 
-    def key(self, name, shift=False, repeats=0, up=True):
+    def key(self, name, shift=False, repeats=0, up=True, timeout=30):
         """Presses a key as a keyboard does: down (auto-repeated downs while held), then up."""
         k = KEYS[name]
         base = {"code": k["code"], "key": k["key"], "modifiers": SHIFT if shift else 0}
@@ -159,7 +159,7 @@ class Tab:
                                                  "key": "Shift", "modifiers": SHIFT})
         down = dict(base, type="keyDown", text=k["text"]) if "text" in k else dict(
             base, type="rawKeyDown")
-        self.send("Input.dispatchKeyEvent", down)
+        self.send("Input.dispatchKeyEvent", down, timeout)
         for _ in range(repeats):
             self.send("Input.dispatchKeyEvent", dict(down, autoRepeat=True))
         if up:

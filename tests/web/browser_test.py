@@ -230,6 +230,56 @@ def group_title_and_look(args, checks, browser):
     checks.check("the page loads nothing beside itself", loaded == [], str(loaded))
 
 
+# Notes the rectangle of every putImageData, before the page's own script runs.
+PUT_PROBE = """
+window.__puts = [];
+const put = CanvasRenderingContext2D.prototype.putImageData;
+CanvasRenderingContext2D.prototype.putImageData = function (image, x, y) {
+    __puts.push([x, y, x + image.width, y + image.height]);
+    return put.apply(this, arguments);
+};
+"""
+
+
+def changed_box(before, after):
+    """The smallest [left, top, right, bottom] holding every pixel that differs."""
+    w, _, a = before
+    _, _, b = after
+    box = None
+    for i in range(0, len(a), 3):
+        if a[i:i + 3] != b[i:i + 3]:
+            x, y = (i // 3) % w, (i // 3) // w
+            box = [x, y, x + 1, y + 1] if box is None else [
+                min(box[0], x), min(box[1], y), max(box[2], x + 1), max(box[3], y + 1)]
+    return box
+
+
+def group_present_changed_rectangle(args, checks, browser):
+    tab = Tab(browser, file_url(args.page), before_page=PUT_PROBE)
+    tab.wait_for(STARTED)
+    width, height, _ = replay_picture(args, ["a"])
+    checks.check("the first frame puts the whole canvas",
+                 tab.eval("__puts") == [[0, 0, width, height]], str(tab.eval("__puts")))
+    keys = []
+    for key in ("f1", "f1", "f2", "a"):
+        before = replay_picture(args, keys) if keys else None
+        keys.append(key)
+        tab.key(key)
+        tab.settled()
+        puts = tab.eval("__puts")
+        rect = puts[-1]
+        if before is None:
+            checks.check("a key puts one rectangle", len(puts) == 2, str(puts))
+            continue
+        need = changed_box(before, replay_picture(args, keys))
+        covers = need is not None and rect[0] <= need[0] and rect[1] <= need[1] and \
+            rect[2] >= need[2] and rect[3] >= need[3]
+        checks.check(f"{' '.join(keys)}: the put rectangle holds every pixel that changed",
+                     covers, f"put {rect}, changed {need}")
+        checks.check(f"{' '.join(keys)}: and is smaller than the canvas",
+                     (rect[2] - rect[0]) * (rect[3] - rect[1]) < width * height, str(rect))
+
+
 def group_prevented_keys(args, checks, browser):
     tab = open_page(browser, file_url(args.page), history=True)
     tab.eval("window.seen = []; window.addEventListener('keydown',"

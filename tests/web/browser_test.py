@@ -151,7 +151,7 @@ def group_key_sequences_from_server(args, checks, browser):
 
 
 def group_screenshot(args, checks, browser):
-    for what, presses, keys in (SEQUENCES[2], SEQUENCES[8]):
+    for what, presses, keys in SEQUENCES:
         tab = open_page(browser, file_url(args.page))
         press_all(tab, presses)
         shot = read_png(tab.screenshot_png())
@@ -159,23 +159,24 @@ def group_screenshot(args, checks, browser):
                      not (d := difference(replay_picture(args, keys), shot)), d)
 
 
-BUTTONS = [("Enter", ["enter"]), ("F1", ["f1"]), ("F2", ["f2"])]
+# (the button's label, the code it presses, tetra-replay's key for the same)
+BUTTONS = [("Enter", "Enter", "enter"), ("F1", "F1", "f1"), ("F2", "F2", "f2")]
 
 
 def group_buttons(args, checks, browser):
     text = caption(args)
     tab = open_page(browser, file_url(args.page))
-    for label, _ in BUTTONS + [("Esc", None)]:
+    for label in [b[0] for b in BUTTONS] + ["Esc"]:
         title = tab.eval(f"[...document.querySelectorAll('button')].find(b => b.textContent"
                          f" === '{label}')?.title ?? null")
         checks.check(f"the {label} button says what it does in the caption's words",
                      bool(title) and f"{label} - {title}" in text, repr(title))
-    for label, keys in BUTTONS:
+    for label, code, key in BUTTONS:
         tab = open_page(browser, file_url(args.page))
-        tab.click(f"button[data-code='{keys[0].upper() if keys[0] != 'enter' else 'Enter'}']")
+        tab.click(f"button[data-code='{code}']")
         tab.settled()
         checks.check(f"a click on {label} draws what the key draws",
-                     not (d := difference(replay_picture(args, keys), tab.canvas_rgb())), d)
+                     not (d := difference(replay_picture(args, [key]), tab.canvas_rgb())), d)
     tab = open_page(browser, file_url(args.page))
     for selector in ("F2", "F1", "F1", "Enter"):
         tab.click(f"button[data-code='{selector}']")

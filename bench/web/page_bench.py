@@ -42,9 +42,8 @@ def run(browser, url, keys):
         tab.key("f1")
         tab.wait_for(f"__frames.length > {before} && __keys.length > {i}")
         latencies.append(tab.eval(f"__frames[__frames.length - 1][0] - __keys[{i}]"))
-    rect = tab.eval("__frames[__frames.length - 1].slice(1)")
     browser.send("Target.closeTarget", {"targetId": tab.target})
-    return first, statistics.median(latencies), rect, tab
+    return first, statistics.median(latencies)
 
 
 def main():
@@ -73,8 +72,8 @@ def main():
         print("run  tetra-first  bare-first  ratio   tetra-key  bare-key  ratio")
         firsts, keys_ratios = [], []
         for r in range(runs):
-            tf, tk, _, _ = run(browser, tetra_url, keys)
-            bf, bk, _, _ = run(browser, bare_url, keys)
+            tf, tk = run(browser, tetra_url, keys)
+            bf, bk = run(browser, bare_url, keys)
             firsts.append(tf / bf)
             keys_ratios.append(tk / bk)
             print(f"{r + 1:3}  {tf:11.1f}  {bf:10.1f}  {tf / bf:5.2f}   {tk:9.3f}  {bk:8.3f}  "

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <string>
+
 #include "platform/os/StandardStream.h"
 #include "replay/StandardOutput.h"
 
@@ -13,8 +15,16 @@ bool StandardOutput::Write(std::string_view bytes) {
     return error_ == 0;
 }
 
+// Standard error stays text with the system's line ends, as the C runtime wrote it.
 void WriteError(std::string_view text) {
-    WriteStandardStream(2, text);
+    std::string lines;
+    for (const char c : text) {
+        if (c == '\n') {
+            lines += '\r';
+        }
+        lines += c;
+    }
+    WriteStandardStream(2, lines);
 }
 
 void ReserveStandardStreams() {

@@ -169,7 +169,7 @@ file_attributes() {
 # Messages for names that must not reach the console as they are, beside the Linux build's: the
 # same text up to the system's own reason.
 messages() {
-    [[ -n $host ]] || { echo "no Linux tetra-replay given"; return; }
+    [[ -n $host ]] || { fail "no Linux tetra-replay given"; return; }
     local long
     long=$(printf 'M%.0s' $(seq 264))
     local names=($'nodir/\e[31mred.png' "$long" 'back\slash/x.png' "нет/$long")
@@ -189,7 +189,7 @@ closed_pipe() {
     context="a closed pipe"
     "$wine" "$exe" --json 'f1*100000' 2>err | head -c 1 >head.out
     [[ -s head.out ]] || fail "$context: nothing read"
-    grep -qx "tetra-replay: cannot write to standard output: Broken pipe" err ||
+    tr -d '\r' <err | grep -qx "tetra-replay: cannot write to standard output: Broken pipe" ||
         fail "$context: said $(cat err)"
 }
 

@@ -126,7 +126,7 @@ void WriteWhole(const std::wstring& folder, const std::wstring& target, std::str
     }
     if (existing) {
         // The system merges them too; wine does not.
-        if (attributes != 0 && !SetFileAttributesW(temp.c_str(), attributes)) {
+        if (!SetFileAttributesW(temp.c_str(), attributes)) {
             abandon(GetLastError(), false);
         }
         if (!ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
@@ -187,9 +187,11 @@ void ReplaceFileWhole(const std::string& path, std::string_view bytes) {
         throw;
     }
     CloseHandle(h);
-    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    WriteWhole(FolderOf(final), final, bytes, true, info.dwFileAttributes & kKept);
+    // Archive marks a file changed since its last backup, as this one now is.
+    constexpr DWORD kKept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    WriteWhole(FolderOf(final), final, bytes, true,
+               (info.dwFileAttributes & kKept) | FILE_ATTRIBUTE_ARCHIVE);
 }
 
 void DeleteTemporaryOnConsoleEvents() {

@@ -34,6 +34,15 @@ expect_files() {
     got=$(ls -A | sort)
     [[ $got == "$want" ]] || fail "$context: files are [$(echo $got)], expected [$(echo $want)]"
 }
+# Waits for a background process to end, at most SECONDS; one still running is killed.
+wait_bounded() {  # wait_bounded PID SECONDS
+    for _ in $(seq $(($2 * 20))); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill "$1" 2>/dev/null
+    wait "$1"
+}
 # The Windows path of a file in this folder, by its Unix path.
 windows_path() {
     printf 'Z:%s' "${1//\//\\}"
@@ -84,7 +93,7 @@ named_pipe() {
     run --svg "\\\\.\\pipe\\$name" f1
     [[ $status == 0 ]] || fail "$context: exit $status: $(cat err)"
     [[ $(head -c 6 out) == "step 1" ]] || fail "$context: the table is not on stdout"
-    wait "$server"
+    wait_bounded "$server" 30
     server=
     cmp -s received "$reference" || fail "$context: the server received $(wc -c <received) bytes, not the picture"
 }
@@ -122,7 +131,7 @@ links() {
     cat fifo >fromfifo &
     local reader=$!
     run --svg tofifo.svg f1
-    wait "$reader"
+    wait_bounded "$reader" 30
     [[ $status == 0 ]] || fail "$context: exit $status: $(cat err)"
     [[ -p fifo && -L tofifo.svg ]] || fail "$context: the FIFO or the link was replaced"
     cmp -s fromfifo "$reference" || fail "$context: the reader got $(wc -c <fromfifo) bytes"

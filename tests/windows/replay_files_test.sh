@@ -203,14 +203,29 @@ closed_pipe() {
 }
 
 lone_surrogate() {
-    # U+D800 alone is a valid Windows file name but no Unicode text; its three bytes are ED A0 80.
-    context="a name with a lone surrogate"
-    "$wine" "$helper" run "$exe" --png 'a\uD800.png' --svg b.svg f1 >out 2>err
+    # A surrogate alone is valid in a Windows file name but is no Unicode text: refused, shown by
+    # its three bytes (U+D800 is ED A0 80, U+DFFF is ED BF BF). A pair is one character.
+    local cases=(
+        'a\uD800.png' "'a\\xed\\xa0\\x80.png'"
+        '\uDFFFb.png' "'\\xed\\xbf\\xbfb.png'"
+        '\uDE00\uD83D.png' "'\\xed\\xb8\\x80\\xed\\xa0\\xbd.png'"
+    )
+    local i
+    for ((i = 0; i < ${#cases[@]}; i += 2)); do
+        context="the name ${cases[i]}"
+        "$wine" "$helper" run "$exe" --png "${cases[i]}" --svg b.svg f1 >out 2>err
+        status=$?
+        [[ $status == 1 ]] || fail "$context: exit $status, expected 1"
+        grep -qF "tetra-replay: cannot write ${cases[i + 1]}: " err || fail "$context: said $(cat err)"
+        cmp -s b.svg "$reference" || fail "$context: the other picture was not written"
+        expect_files b.svg
+        rm b.svg
+    done
+    context="the name \uD83D\uDE00.png, a pair"
+    "$wine" "$helper" run "$exe" --png '\uD83D\uDE00.png' f1 >out 2>err
     status=$?
-    [[ $status == 1 ]] || fail "$context: exit $status, expected 1"
-    grep -q "^tetra-replay: cannot write 'a\\\\xed\\\\xa0\\\\x80.png': " err || fail "$context: said $(cat err)"
-    cmp -s b.svg "$reference" || fail "$context: the other picture was not written"
-    expect_files b.svg
+    [[ $status == 0 ]] || fail "$context: exit $status: $(cat err)"
+    expect_files $'\xf0\x9f\x98\x80.png'
 }
 
 console() {

@@ -173,8 +173,8 @@ void ReplaceFileWhole(const std::string& path, std::string_view bytes) {
         CloseHandle(h);
         Fail(error);
     }
-    // Read-only is the user's "do not write this", which even an administrator's open for
-    // writing would get past (and root's under wine does).
+    // Read-only is the user's "do not write this". Windows refuses to open such a file for
+    // writing, but wine run as root opens it, so the attribute itself is asked.
     if ((info.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
         CloseHandle(h);
         Fail(ERROR_ACCESS_DENIED);

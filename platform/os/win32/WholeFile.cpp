@@ -125,7 +125,9 @@ void WriteWhole(const std::wstring& folder, const std::wstring& target, std::str
         abandon(GetLastError(), false);
     }
     if (existing) {
-        // The system merges them too; wine does not.
+        // ReplaceFileW merges the attributes too, but wine's does not. The DACL is left to it
+        // alone: wine keeps none, and one copied by hand would become a wider Unix mode than the
+        // file had (0600 as 0775).
         if (!SetFileAttributesW(temp.c_str(), attributes)) {
             abandon(GetLastError(), false);
         }

@@ -78,9 +78,17 @@ two_names() {
     expect_files folder again а.png a.png
 }
 
-named_pipe() {
-    local name=${work##*/}
-    # One instance only: a check that opened it would leave the real write nothing to connect to.
+# Serves \\.\pipe\NAME (one instance), runs the command given with the name in place of PIPE,
+# and checks that the server received the picture: a check that opened the pipe first would
+# take its only instance and leave the real write nothing to connect to.
+serve_pipe() {  # serve_pipe COMMAND...
+    local name pipe arg args=()
+    name=${work##*/}-$((++pipes))
+    pipe="\\\\.\\pipe\\$name"
+    for arg in "$@"; do
+        args+=("${arg//PIPE/"$pipe"}")
+    done
+    rm -f received served
     "$wine" "$helper" serve-pipe "$name" >received 2>served &
     server=$!
     for _ in $(seq 600); do
@@ -88,14 +96,27 @@ named_pipe() {
         kill -0 "$server" 2>/dev/null || break
         sleep 0.05
     done
-    grep -q listening served || { fail "the pipe's server did not start: $(cat served)"; return; }
-    context="--svg \\\\.\\pipe\\$name"
-    run --svg "\\\\.\\pipe\\$name" f1
+    grep -q listening served || { fail "$context: the pipe's server did not start: $(cat served)"; return; }
+    "${args[@]}" >out 2>err
+    status=$?
     [[ $status == 0 ]] || fail "$context: exit $status: $(cat err)"
-    [[ $(head -c 6 out) == "step 1" ]] || fail "$context: the table is not on stdout"
     wait_bounded "$server" 30
     server=
     cmp -s received "$reference" || fail "$context: the server received $(wc -c <received) bytes, not the picture"
+}
+
+named_pipe() {
+    pipes=0
+    context="--svg \\\\.\\pipe\\NAME"
+    serve_pipe "$wine" "$exe" --svg PIPE f1
+    [[ $(head -c 6 out) == "step 1" ]] || fail "$context: the table is not on stdout"
+    context="--svg \\\\.\\pipe\\NAME beside --png b.png"
+    serve_pipe "$wine" "$exe" --png b.png --svg PIPE f1
+    [[ -s b.png ]] || fail "$context: no b.png"
+    # Standard output a file of Windows' own, which the check for standard output compares with.
+    context="--svg \\\\.\\pipe\\NAME, standard output a file"
+    serve_pipe "$wine" cmd /c "Z:${exe//\//\\} --svg PIPE f1 >table.txt"
+    [[ $(head -c 6 table.txt) == "step 1" ]] || fail "$context: the table is not in the file"
 }
 
 links() {

@@ -51,7 +51,7 @@ windows_path() {
 "$wine" "$exe" --svg "$reference" f1 >out 2>err || { echo "FAIL: no reference picture: $(cat err)"; exit 1; }
 
 two_names() {
-    mkdir folder
+    mkdir folder "Папка с пробелом"
     ln -s folder again
     local upper
     upper=$(windows_path "${PWD^^}")
@@ -62,6 +62,7 @@ two_names() {
         "folder/a.png" "again/a.png"          # one folder by a link
         "folder/a.png" "$upper\\FOLDER\\A.png" # by its full path, in other letter case
         "a.png" "$(windows_path "$PWD")\\folder\\..\\a.png"
+        "Папка с пробелом/a.png" "$(windows_path "$PWD")\\папка С ПРОБЕЛОМ\\a.png"
     )
     local i
     for ((i = 0; i < ${#pairs[@]}; i += 2)); do
@@ -69,13 +70,13 @@ two_names() {
         run --png "${pairs[i]}" --svg "${pairs[i + 1]}" f1
         [[ $status == 2 ]] || fail "$context: exit $status, expected 2 (one file)"
         grep -q "name the same file" err || fail "$context: said $(cat err)"
-        expect_files folder again
+        expect_files folder again "Папка с пробелом"
     done
     # Letters that only look alike are other names: Cyrillic а and Latin a.
     context="'а.png' and 'a.png'"
     run --png а.png --svg a.png f1
     [[ $status == 0 ]] || fail "$context: exit $status: $(cat err)"
-    expect_files folder again а.png a.png
+    expect_files folder again "Папка с пробелом" а.png a.png
 }
 
 # Serves \\.\pipe\NAME (one instance), runs the command given with the name in place of PIPE,

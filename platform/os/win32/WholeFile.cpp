@@ -84,7 +84,9 @@ std::wstring FinalPath(HANDLE h) {
 }
 
 // Whether a name that cannot be opened is still in its folder: a link to no file, which is not
-// to be replaced. (Wine lists such a link as no match rather than as an entry.)
+// to be replaced (wine's move without MOVEFILE_REPLACE_EXISTING would replace it). Wine finds
+// such a link but gives no entry for it (ERROR_NO_MORE_FILES); a folder that may not be listed
+// tells nothing, and is left to the move.
 bool NameTaken(const std::wstring& target) {
     WIN32_FIND_DATAW found;
     const HANDLE h = FindFirstFileW(target.c_str(), &found);
@@ -92,8 +94,7 @@ bool NameTaken(const std::wstring& target) {
         FindClose(h);
         return true;
     }
-    const DWORD error = GetLastError();
-    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+    return GetLastError() == ERROR_NO_MORE_FILES;
 }
 
 // bytes whole into the new file target in folder: under a temporary name first, then moved to

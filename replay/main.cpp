@@ -1,6 +1,5 @@
 // tetra-replay: replays key presses through the program's own main form, offscreen, and
 // writes the figure's numbers and the picture the window would show.
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -50,8 +49,8 @@ constexpr const char* kUsage =
 constexpr std::size_t kFlushSize = 1u << 16;
 
 void ReportStdoutFailure(int error) {
-    std::fprintf(stderr, "tetra-replay: cannot write to standard output: %s\n",
-                 std::strerror(error));
+    WriteError(std::string("tetra-replay: cannot write to standard output: ") +
+               std::strerror(error) + "\n");
 }
 
 // Text for standard output alone: 0 if it was written, else 1 with the reason on stderr.
@@ -88,7 +87,7 @@ bool WritePicture(const std::string& file, bool toStdout, std::string_view bytes
         WriteOutputFile(file, bytes);
         return true;
     } catch (const FileError& e) {
-        std::fprintf(stderr, "tetra-replay: %s\n", e.what());
+        WriteError(std::string("tetra-replay: ") + e.what() + "\n");
         return false;
     }
 }
@@ -160,10 +159,8 @@ int main(int argc, char** argv) {
             plan = PlanOutputs(options);
         }
     } catch (const UsageError& e) {
-        std::fprintf(
-            stderr,
-            "tetra-replay: %s\nUsage: tetra-replay [--png FILE] [--svg FILE] [--json] KEY...\n",
-            e.what());
+        WriteError(std::string("tetra-replay: ") + e.what() +
+                   "\nUsage: tetra-replay [--png FILE] [--svg FILE] [--json] KEY...\n");
         return 2;
     }
     if (options.help) {
@@ -180,7 +177,7 @@ int main(int argc, char** argv) {
     try {
         return Run(options, plan);
     } catch (const std::exception& e) {  // the platform's Exception, libpng's faults
-        std::fprintf(stderr, "tetra-replay: %s\n", e.what());
+        WriteError(std::string("tetra-replay: ") + e.what() + "\n");
         return 1;
     }
 }

@@ -435,7 +435,7 @@ TEST_F(TempDir, NotPlainFilesAreWrittenInPlace) {
     std::thread reader([&] {
         const int fd = open(Path("fifo").c_str(), O_RDONLY);
         char buffer[4096];
-        for (ssize_t n; fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t n = 0; fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0;) {
             received.append(buffer, static_cast<std::size_t>(n));
         }
         close(fd);
@@ -453,7 +453,7 @@ TEST_F(TempDir, NotPlainFilesAreWrittenInPlace) {
     address.sun_family = AF_UNIX;
     const std::string sockPath = Path("sock");
     ASSERT_LT(sockPath.size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, sockPath.c_str());
+    sockPath.copy(address.sun_path, sizeof address.sun_path - 1);
     ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     const Result r = Replay("--png " + Quote(sockPath) + " enter");
     close(sock);
@@ -641,9 +641,11 @@ TEST_F(TempDir, EveryWriteToStandardOutputIsChecked) {
     // A picture asked for is written even so, whatever the caller did with SIGPIPE.
     for (const char* pipe : {"", "trap '' PIPE;"}) {
         fs::remove(Path("a.png"));
-        const Result r = Shell(std::string(pipe) + "{ " + Quote(TETRA_REPLAY) + " --png " +
-                               Quote(Path("a.png")) + " f1*3000; echo $? >" + status +
-                               "; } | true; exit $(cat " + status + ")");
+        std::string script = std::string(pipe) + "{ " + Quote(TETRA_REPLAY) + " --png ";
+        script += Quote(Path("a.png")) + " f1*3000; echo $? >";
+        script += status + "; } | true; exit $(cat ";
+        script += status + ")";
+        const Result r = Shell(script);
         EXPECT_EQ(r.status, 1) << pipe;
         EXPECT_EQ(r.err, "tetra-replay: cannot write to standard output: Broken pipe\n") << pipe;
         EXPECT_TRUE(ReadPng(Path("a.png")).has_value()) << pipe;
@@ -672,6 +674,7 @@ pid_t Start(const std::vector<std::string>& argv, const std::string& out, const 
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& a : argv) {
         args.push_back(const_cast<char*>(a.c_str()));
     }
@@ -681,6 +684,7 @@ pid_t Start(const std::vector<std::string>& argv, const std::string& out, const 
         envStrings.emplace_back(*e);  // later duplicates lose: the ones given come first
     }
     std::vector<char*> env;
+    env.reserve(envStrings.size() + 1);
     for (std::string& e : envStrings) {
         env.push_back(e.data());
     }
@@ -707,7 +711,7 @@ Result Finish(pid_t pid, const std::string& out, const std::string& err) {
 std::string ReadAll(int fd) {
     std::string bytes;
     char buffer[4096];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t n = 0; (n = read(fd, buffer, sizeof buffer)) > 0;) {
         bytes.append(buffer, static_cast<std::size_t>(n));
     }
     return bytes;
@@ -883,7 +887,9 @@ TEST_F(TempDir, LongPathsAndLongRelativeLinks) {
         const std::string last = c.target != 0 ? "lk" : "p.png";
         const auto [below, at] =
             MakeFolders(top, c.length - dir_.string().size() - 2 - last.size(), 'd');
-        const std::string path = dir_.string() + "/" + below + "/" + last;
+        std::string path = dir_.string();
+        path += "/" + below;
+        path += "/" + last;
         ASSERT_EQ(path.size(), c.length) << c.what;
         std::string written = last;  // relative to at
         if (c.target != 0) {
@@ -891,7 +897,9 @@ TEST_F(TempDir, LongPathsAndLongRelativeLinks) {
             const std::string up = c.up ? "../" + below.substr(below.rfind('/') + 1) + "/" : "";
             const auto [down, deepest] = MakeFolders(at, c.target - up.size() - name.size(), 't');
             close(deepest);
-            written = up + down + name;
+            written = up;
+            written += down;
+            written += name;
             ASSERT_EQ(written.size(), c.target);
             ASSERT_EQ(symlinkat(written.c_str(), at, "lk"), 0);
         }
@@ -923,7 +931,7 @@ TEST_F(TempDir, FileMessagesSayWhatIsWrong) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     ASSERT_LT(Path("sock").size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, Path("sock").c_str());
+    Path("sock").copy(address.sun_path, sizeof address.sun_path - 1);
     ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     const std::string as = geteuid() == 0 ? std::string(kAsNobody) + " " : "";
     struct Case {

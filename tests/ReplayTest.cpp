@@ -790,6 +790,24 @@ TEST_F(TempDir, InheritedDescriptorsAreWrittenThrough) {
     close(kept);
     close(gone);
     EXPECT_EQ(Files(), std::vector<std::string>{"kept.png"}) << "no file named after a link";
+
+    // The name the descriptor was opened by is gone, another name stays: there is no name
+    // known to replace it under, and writing in place would change it under the other name.
+    std::ofstream(Path("first")) << "old";
+    fs::create_hard_link(Path("first"), Path("second"));
+    const int split = open(Path("first").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(split, 0);
+    fs::remove(Path("first"));
+    const Result refused =
+        Finish(Start({TETRA_REPLAY, "--png", "/dev/fd/7", "f1"}, out, err, {{split, 7}}), out, err);
+    close(split);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err,
+              "tetra-replay: cannot write '/dev/fd/7': the file it leads to has no name here to "
+              "replace it under (moved to another folder tree, or its name deleted while other "
+              "names stay); give one of its names\n");
+    EXPECT_EQ(ReadFile(Path("second")), "old");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"kept.png", "second"}));
     fs::remove(out);
     fs::remove(err);
 }

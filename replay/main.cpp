@@ -32,8 +32,9 @@ constexpr const char* kUsage =
     "FILE: - is standard output, which then holds the picture instead of the table (with\n"
     "--json, or for both pictures, a usage error). A regular file is replaced whole or not\n"
     "at all, keeping its mode; other hard links to it keep the old picture. A symbolic link\n"
-    "is followed. A device, FIFO or socket is written in place. A file you may not write is\n"
-    "refused, even in a folder you may write.\n"
+    "is followed. A device or FIFO is written in place, and so is, on Linux, a descriptor\n"
+    "given as /dev/fd/N (a shell's >(...)). A file you may not write is refused, even in a\n"
+    "folder you may write.\n"
     "\n"
     "KEY: enter, esc, f1 (turn), f2 (mirror), or any other key by name: a-z, 0-9, space, tab,\n"
     "backspace, f3-f24, shift, ctrl, alt, left, right, up, down, home, end, insert, delete,\n"
@@ -43,8 +44,8 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 done; 1 a file or standard output could not be written (the other\n"
     "outputs are still written: a closed pipe stops the table, not the pictures); 2 a usage\n"
-    "error. On SIGINT or SIGTERM a half-written file is removed and the signal ends the\n"
-    "program.\n";
+    "error, such as an option given twice. On any signal that ends the program (SIGINT,\n"
+    "SIGTERM, SIGALRM, SIGUSR1, ...) a half-written file is removed and the signal ends it.\n";
 
 constexpr std::size_t kFlushSize = 1u << 16;
 

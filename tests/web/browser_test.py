@@ -281,6 +281,18 @@ def group_present_changed_rectangle(args, checks, browser):
                      (rect[2] - rect[0]) * (rect[3] - rect[1]) < width * height, str(rect))
 
 
+def group_older_browser(args, checks, browser):
+    """A browser without Uint8Array.fromBase64 decodes the page's code with the loader's own."""
+    tab = Tab(browser, file_url(args.page), before_page="delete Uint8Array.fromBase64;")
+    tab.wait_for(STARTED)
+    checks.check("the page starts without the browser's base64 decoder",
+                 tab.eval("typeof Uint8Array.fromBase64") == "undefined")
+    tab.key("f1")
+    tab.settled()
+    checks.check("and draws F1 as tetra-replay does",
+                 not (d := difference(replay_picture(args, ["f1"]), tab.canvas_rgb())), d)
+
+
 def group_prevented_keys(args, checks, browser):
     tab = open_page(browser, file_url(args.page), history=True)
     tab.eval("window.seen = []; window.addEventListener('keydown',"

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <stdexcept>
 #include <vector>
 
 // A rectangle of pixels: left and top inside it, right and bottom just outside.
@@ -23,7 +25,13 @@ struct PixelBuffer {
     // Throws std::bad_alloc or std::length_error where the memory is short, and then leaves
     // the buffer as it was.
     void Resize(int w, int h) {
-        pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+        const auto columns = static_cast<std::size_t>(w);
+        const auto rows = static_cast<std::size_t>(h);
+        // Where std::size_t has 32 bits (WebAssembly), the count itself may not fit.
+        if (rows != 0 && columns > std::numeric_limits<std::size_t>::max() / rows) {
+            throw std::length_error("too many pixels");
+        }
+        pixels.assign(columns * rows, 0);
         width = w;
         height = h;
     }

@@ -111,3 +111,19 @@ std::string NoWindowMessage(const std::string& sdlDetail) {
                            : detail) +
            "); run the program in a graphical session, or set DISPLAY";
 }
+
+std::string NoSurfaceMessage(const char* driver, const std::string& sdlDetail) {
+    const std::string name = driver != nullptr ? driver : "current";
+    std::string why = Printable(sdlDetail);
+    // Only x11 has a software surface of its own; the others draw through the accelerated
+    // one, which this setting can rule out, and then SDL says nothing.
+    const char* acceleration = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    if (why.empty() && acceleration != nullptr && name != "x11") {
+        why = "SDL_FRAMEBUFFER_ACCELERATION=" + Printable(acceleration) +
+              " rules out the only drawing surface of SDL's " + name +
+              " video driver; unset SDL_FRAMEBUFFER_ACCELERATION";
+    } else if (why.empty()) {
+        why = "SDL's " + name + " video driver gave no reason";
+    }
+    return "cannot create the window's drawing surface: " + why;
+}

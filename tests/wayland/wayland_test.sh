@@ -100,8 +100,15 @@ keys_typed() {  # wtype has typed every key of the run
     done
     wait "$wtype_pid"
     code=$?
-    wtype_pid=
+    wtype_pid=''
     ((code == 0)) || { echo "  wtype ended with $code"; return 1; }
+    # Its keyboard gone, so that the next run's wait sees a keyboard of its own.
+    for _ in $(seq 100); do
+        (($(swaymsg -r -t get_inputs | jq '[.[] | select(.type == "keyboard")] | length') == 0)) &&
+            return 0
+        sleep 0.05
+    done
+    echo "  wtype's keyboard stays"; return 1
 }
 
 client_area() {  # the window's client area on the output, as grim's "X,Y WxH"
@@ -173,7 +180,8 @@ case_client_size() {
 
 case_keys_draw_as_offscreen() {
     use_compositor "$state" || return 1
-    # what | wtype's keys | tetra-replay's keys, one program run each
+    # what | wtype's keys | tetra-replay's keys, one program run each. Each run's last key
+    # changes the picture, so that the picture of the keys before it cannot pass for the last.
     local rows=(
         "Enter draws the axes and the starting figure|-k Return|enter"
         "F1 turns and draws|-k F1|f1"
@@ -181,7 +189,7 @@ case_keys_draw_as_offscreen() {
         "Shift+F1 turns like F1|-k F1 -M shift -k F1 -m shift|f1 shift+f1"
         "a letter draws the axes alone|-k F1 -k a|f1 a"
         "several turns|-k F1 -k F1 -k F1 -k F1 -k F1 -k F1 -k F1 -k F1|f1*8"
-        "turns, a mirror, and Enter where the figure is|-k F2 -k F1 -k F1 -k Return|f2 f1 f1 enter"
+        "a mirror between turns|-k F1 -k F2 -k F1|f1 f2 f1"
     )
     local row what keys replay_keys
     for row in "${rows[@]}"; do

@@ -127,6 +127,16 @@ shows() {  # shows REPLAY_KEY...: the client area comes to equal tetra-replay's 
     echo "  at $area:"; sed 's/^/  /' "$work/diff"; return 1
 }
 
+fills() {  # fills RRGGBB: the client area comes to be that colour alone
+    local area
+    for _ in $(seq 100); do
+        area=$(client_area) && grim -g "$area" "$work/shot.png" 2>/dev/null &&
+            "$same_picture" --fill "$work/shot.png" "$1" >"$work/diff" && return 0
+        sleep 0.05
+    done
+    echo "  at $area:"; sed 's/^/  /' "$work/diff"; return 1
+}
+
 nothing_on_stderr() {
     [[ ! -s $work/app.err ]] || { sed 's/^/  /' "$work/app.err"; return 1; }
 }
@@ -205,6 +215,23 @@ case_keys_draw_as_offscreen() {
         fi
         end_app
     done
+}
+
+case_resize_clears() {
+    use_compositor "$state" || return 1
+    # The background as tetra-replay's SVG paints it, under the strokes.
+    local background
+    background=$("$replay" --svg - a | sed -n 's/^ *<rect [^>]*fill="#\([0-9a-fA-F]\{6\}\)".*/\1/p')
+    check "the background colour is known" test -n "$background" || return
+    if check "window appears and takes F1" start_app -k F1 && keys_typed; then
+        check "F1 draws" shows f1
+        # The size asked for is the frame's; the compositor says what is left for the client.
+        swaymsg "[pid=$app_pid] resize set 500 px 300 px" >/dev/null
+        check "the compositor makes the client area smaller" wait_view "$app_pid" \
+            ".window_rect.width < $(form_value Width) and .window_rect.height < $(form_value Height)"
+        check "after a resize the client area is empty" fills "$background"
+    fi
+    end_app
 }
 
 case_esc_ends_0() {

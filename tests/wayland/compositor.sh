@@ -31,6 +31,7 @@ compositor_user() {
 
 start() {
     local uid gid runtime pid socket ipc
+    stop  # one a run left behind, killed before it could stop it
     read -r uid gid < <(compositor_user) || { echo "no user to run sway as" >&2; return 1; }
     [[ -n ${uid:-} ]] || { echo "no user to run sway as" >&2; return 1; }
     mkdir -p "$state" || return 1

@@ -70,10 +70,13 @@ start_app() {  # start_app [WTYPE_ARG...]: sets app_pid and node once the window
         wtype_pid=$!
         exec 5>"$work/keys"
         # Ready once it waits on the pipe, read(0, ...), with its keyboard made and its keymap
-        # given, and the compositor lists the keyboard.
+        # given, and the compositor lists the keyboard. Where the system call cannot be seen
+        # (no ptrace access), the keyboard alone.
+        local call
         keyboards=0
         for _ in $(seq 200); do
-            if [[ $(cut -d' ' -f1,2 "/proc/$wtype_pid/syscall" 2>/dev/null) == "0 0x0" ]]; then
+            call=$(cut -d' ' -f1,2 "/proc/$wtype_pid/syscall" 2>/dev/null)
+            if [[ $call == "0 0x0" || -z $call ]]; then
                 keyboards=$(swaymsg -r -t get_inputs |
                     jq '[.[] | select(.type == "keyboard")] | length')
                 ((keyboards > 0)) && break

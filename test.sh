@@ -28,8 +28,8 @@ werror=OFF
 if [[ ${CI:-} == true ]]; then
     werror=ON
     echo "== formatting"
-    find app bench drawing geometry platform replay tests tools -name '*.cpp' -o -name '*.h' |
-        xargs clang-format --dry-run --Werror
+    find app bench drawing geometry platform replay tests tools \( -name '*.cpp' -o -name '*.h' \) \
+        -print0 | xargs -0 clang-format --dry-run --Werror
 fi
 
 echo "== build and test"

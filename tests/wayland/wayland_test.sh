@@ -144,10 +144,10 @@ nothing_on_stderr() {
     [[ ! -s $work/app.err ]] || { sed 's/^/  /' "$work/app.err"; return 1; }
 }
 
-end_app() {  # ends the program of a run where it is no longer the subject
+end_app() {  # ends a run's program with SIGTERM: it is still there, and ends with 0
     [[ -n $app_pid ]] || return 0
     kill "$app_pid" 2>/dev/null
-    wait_exit 0 >/dev/null
+    wait_exit 0
 }
 
 form_value() {  # form_value NAME: a property of the main form, as its description writes it
@@ -176,7 +176,7 @@ case_title_and_app_id() {
     # Server-side decorations: the compositor draws the title bar with the title in it, once
     # the window has asked for them.
     check "the compositor draws the title bar" wait_view "$app_pid" '.border == "normal"'
-    end_app
+    check "then SIGTERM ends it with 0" end_app
 }
 
 case_client_size() {
@@ -188,7 +188,7 @@ case_client_size() {
         node_is '"\(.window_rect.width)x\(.window_rect.height)"' "$(form_value Width)x$(form_value Height)"
     check "the window's own geometry agrees" \
         node_is '"\(.geometry.width)x\(.geometry.height)"' "$(form_value Width)x$(form_value Height)"
-    end_app
+    check "then SIGTERM ends it with 0" end_app
 }
 
 case_keys_draw_as_offscreen() {
@@ -216,7 +216,7 @@ case_keys_draw_as_offscreen() {
             check "$what: window appears and takes the keys" false
             cat "$work/app.err"
         fi
-        end_app
+        check "$what: then SIGTERM ends it with 0" end_app
     done
 }
 
@@ -234,7 +234,7 @@ case_resize_clears() {
             ".window_rect.width < $(form_value Width) and .window_rect.height < $(form_value Height)"
         check "after a resize the client area is empty" fills "$background"
     fi
-    end_app
+    check "then SIGTERM ends it with 0" end_app
 }
 
 case_esc_ends_0() {
@@ -287,7 +287,7 @@ case_video_driver_choice() {
         read -ra app_env <<<"$settings"
         check "$what: the window is on Wayland" start_app
         check "$what: nothing on stderr" nothing_on_stderr
-        end_app
+        check "$what: then SIGTERM ends it with 0" end_app
     done
 }
 

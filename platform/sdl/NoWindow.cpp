@@ -117,10 +117,14 @@ std::string NoWindowMessage(const std::string& sdlDetail) {
 std::string NoSurfaceMessage(const char* driver, const std::string& sdlDetail) {
     const std::string name = driver != nullptr ? driver : "current";
     std::string why = Printable(sdlDetail);
-    // Only x11 has a software surface of its own; the others draw through the accelerated
-    // one, which this setting can rule out, and then SDL says nothing.
+    // Only x11 has a software surface of its own; the others draw through an accelerated
+    // one, which this setting rules out when false or "software", and then SDL says nothing.
     const char* acceleration = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
-    if (why.empty() && acceleration != nullptr && name != "x11") {
+    const bool ruledOut =
+        acceleration != nullptr &&
+        (SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_TRUE) == SDL_FALSE ||
+         SDL_strcasecmp(acceleration, "software") == 0);
+    if (why.empty() && ruledOut && name != "x11") {
         why = "SDL_FRAMEBUFFER_ACCELERATION=" + Printable(acceleration) +
               " rules out the only drawing surface of SDL's " + name +
               " video driver; unset SDL_FRAMEBUFFER_ACCELERATION";

@@ -293,13 +293,21 @@ case_video_driver_choice() {
 
 case_no_surface_says_why() {
     use_compositor "$state" || return 1
-    SDL_FRAMEBUFFER_ACCELERATION=0 timeout 10 "$tetra" >"$work/app.out" 2>"$work/app.err"
-    local code=$?
-    check "without an accelerated surface the program ends with 1" test "$code" = 1 ||
-        echo "  exit code $code"
-    check "and names the setting that rules it out" \
-        grep -q "^tetra: cannot create the window's drawing surface: .*SDL_FRAMEBUFFER_ACCELERATION" \
-        "$work/app.err" || sed 's/^/  /' "$work/app.err"
+    # The values of SDL_FRAMEBUFFER_ACCELERATION that leave SDL's Wayland driver no surface.
+    local value code
+    for value in 0 false software; do
+        SDL_FRAMEBUFFER_ACCELERATION=$value timeout 10 "$tetra" >"$work/app.out" 2>"$work/app.err"
+        code=$?
+        check "SDL_FRAMEBUFFER_ACCELERATION=$value: the program ends with 1" test "$code" = 1 ||
+            echo "  exit code $code"
+        check "SDL_FRAMEBUFFER_ACCELERATION=$value: the message names the setting" grep -qx \
+            "tetra: cannot create the window's drawing surface: .*SDL_FRAMEBUFFER_ACCELERATION=$value .*" \
+            "$work/app.err" || sed 's/^/  /' "$work/app.err"
+    done
+    # Where it allows an accelerated surface, the window opens.
+    app_env=(SDL_FRAMEBUFFER_ACCELERATION=1)
+    check "SDL_FRAMEBUFFER_ACCELERATION=1: the window appears" start_app
+    check "SDL_FRAMEBUFFER_ACCELERATION=1: then SIGTERM ends it with 0" end_app
 }
 
 cd "$work" || exit 1

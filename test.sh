@@ -13,15 +13,16 @@
 # clang-format, mingw-w64 with wine (the line tests' reference, the Windows GDI's own lines, and
 # the Windows build), GoogleTest's sources (the Windows unit tests), unzip and perl (the zip's
 # listing and a PNG reader of the Windows tests), emscripten (the web build; it brings node),
-# chromium and python3-websocket (the page's tests over the DevTools protocol). With CI=true,
-# warnings are errors and the formatting is checked. With --install-only it stops once the
-# packages are there.
+# chromium and python3-websocket (the page's tests over the DevTools protocol), sway, wtype, grim
+# and jq (the window tests on Wayland: a headless compositor, its key events, its screenshots,
+# and reading its reports). With CI=true, warnings are errors and the formatting is checked.
+# With --install-only it stops once the packages are there.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-packages.sh cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev \
     xvfb xdotool x11-utils openbox libx11-dev libxtst-dev libxext-dev libxdamage-dev strace clang \
     libclang-rt-dev clang-format g++-mingw-w64-x86-64-posix wine wine64 googletest unzip perl \
-    emscripten chromium python3-websocket
+    emscripten chromium python3-websocket sway wtype grim jq
 [[ ${1:-} == --install-only ]] && exit 0
 
 jobs=$(nproc)

@@ -97,12 +97,14 @@ std::string NoWindowMessage(const std::string& sdlDetail) {
     const bool displayNamed =
         (display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0');
     if (displayNamed) {
-        if (const int shortage = DescriptorShortage(); shortage == EMFILE) {
+        const int shortage = DescriptorShortage();
+        if (shortage == EMFILE) {
             rlimit limit{};
             getrlimit(RLIMIT_NOFILE, &limit);
             return "the open-file limit is too low to open the window (" +
                    std::to_string(limit.rlim_cur) + " files, see ulimit -n); raise it";
-        } else if (shortage == ENFILE) {
+        }
+        if (shortage == ENFILE) {
             return "the system has no file descriptor left to open the window with";
         }
     }
@@ -110,4 +112,24 @@ std::string NoWindowMessage(const std::string& sdlDetail) {
            (detail.empty() ? std::string("DISPLAY and WAYLAND_DISPLAY reach no display server")
                            : detail) +
            "); run the program in a graphical session, or set DISPLAY";
+}
+
+std::string NoSurfaceMessage(const char* driver, const std::string& sdlDetail) {
+    const std::string name = driver != nullptr ? driver : "current";
+    std::string why = Printable(sdlDetail);
+    // Only x11 has a software surface of its own; the others draw through an accelerated
+    // one, which this setting rules out when false or "software", and then SDL says nothing.
+    const char* acceleration = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    const bool ruledOut =
+        acceleration != nullptr &&
+        (SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_TRUE) == SDL_FALSE ||
+         SDL_strcasecmp(acceleration, "software") == 0);
+    if (why.empty() && ruledOut && name != "x11") {
+        why = "SDL_FRAMEBUFFER_ACCELERATION=" + Printable(acceleration) +
+              " rules out the only drawing surface of SDL's " + name +
+              " video driver; unset SDL_FRAMEBUFFER_ACCELERATION";
+    } else if (why.empty()) {
+        why = "SDL's " + name + " video driver gave no reason";
+    }
+    return "cannot create the window's drawing surface: " + why;
 }

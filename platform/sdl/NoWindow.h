@@ -1,5 +1,5 @@
 // Which of SDL's video drivers show a window, and why none could be opened: the display, the
-// driver chosen by SDL_VIDEODRIVER, or the open-file limit.
+// driver chosen by SDL_VIDEODRIVER, or the open-file limit; and why it has no drawing surface.
 #pragma once
 
 #include <string>
@@ -8,3 +8,5 @@
 bool ShowsWindows(const char* driver);
 // What stopped SDL from showing a window; detail is SDL's own account, when it has one.
 std::string NoWindowMessage(const std::string& sdlDetail);
+// Why the window of `driver` has no drawing surface; detail is SDL's own account, often empty.
+std::string NoSurfaceMessage(const char* driver, const std::string& sdlDetail);

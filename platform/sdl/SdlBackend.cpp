@@ -13,6 +13,7 @@
 #include "platform/sdl/ComposeTable.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/NoWindow.h"
+#include "platform/sdl/WaylandConnection.h"
 #include "platform/sdl/X11Errors.h"
 
 namespace {
@@ -69,8 +70,6 @@ class SdlBackend final : public WindowBackend {
 ClientSize SdlBackend::Open(const WindowSetup& setup) {
     setup_ = setup;
     UseUtf8Ctype();
-    // The software surface is much faster under X than the default OpenGL path.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     HandleX11Errors();
     // Until Open returns: SDL's start reads no Compose table, which no key of ours goes through.
     const ComposeTableSkipped composeTableSkipped;
@@ -83,6 +82,12 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
         noDisplay = true;
         Close();
         throw Exception(NoWindowMessage(""));
+    }
+    // The software surface is much faster under X than the default OpenGL path. Other drivers
+    // (Wayland) have no software surface of their own, so there it would leave none at all.
+    // SDL reads the hint at the first SDL_GetWindowSurface.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     // Until the window manager reports its frame, the client area takes the whole outer size,
     // which is exactly right where there is no window manager.
@@ -107,9 +112,9 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
     SDL_StopTextInput();
     SDL_ShowWindow(window_);
     if (SDL_GetWindowSurface(window_) == nullptr) {
-        const std::string error = SDL_GetError();
+        const std::string message = NoSurfaceMessage(SDL_GetCurrentVideoDriver(), SDL_GetError());
         Close();
-        throw Exception("cannot create the window's drawing surface: " + error);
+        throw Exception(message);
     }
     int w = 0;
     int h = 0;
@@ -184,6 +189,10 @@ bool SdlBackend::WaitEvent(WindowEvent& event) {
     while (window_ != nullptr && SDL_WaitEvent(&e) != 0) {
         switch (e.type) {
             case SDL_QUIT:  // the close button of the last window, SIGINT or SIGTERM
+                // SDL's Wayland driver says the same when the compositor has gone.
+                if (WaylandConnectionLost(window_)) {
+                    throw FatalException("the connection to the display is lost");
+                }
                 return deliver(WindowEvent::Kind::CloseRequested);
             case SDL_KEYDOWN:
                 deliver(WindowEvent::Kind::KeyDown);

@@ -135,8 +135,12 @@ std::string NoWindowMessage(const std::string& sdlDetail) {
     if (MemoryIsShort()) {
         return NoMemoryMessage();
     }
-    const std::string detail = Printable(sdlDetail);
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    // SDL's word for the list SkipUnreachableWayland gave it, which the user never named.
+    const char* given = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool ownList = (chosen == nullptr || *chosen == '\0') && given != nullptr &&
+                         sdlDetail == std::string(given) + " not available";
+    const std::string detail = ownList ? std::string() : Printable(sdlDetail);
     const bool x11Named = Named("DISPLAY");
     const bool waylandNamed = Named("WAYLAND_DISPLAY");
     // A display is named, but the driver chosen is not the one that reaches it (kmsdrm, say).

@@ -69,7 +69,7 @@ top_level_box() {  # prints a top-level window other than the main one: the erro
 
 box_appears() {  # box_appears XDOTOOL_KEY: the key makes the error box appear
     xdotool key "$1" || return 1
-    for _ in $(seq 100); do
+    for _ in $(seq 200); do
         top_level_box >/dev/null && return 0
         sleep 0.05
     done

@@ -49,9 +49,18 @@ WORD VirtualKeyOfKeysym(KeySym keysym) {
     return 0;
 }
 
+// Only key presses are kept of SDL's copies of X events: each event queued costs the waiting
+// loop another round.
+int KeepKeyPresses(void* /*unused*/, SDL_Event* event) {
+    return event->type != SDL_SYSWMEVENT ||
+           (event->syswm.msg != nullptr && event->syswm.msg->subsystem == SDL_SYSWM_X11 &&
+            event->syswm.msg->msg.x11.event.type == KeyPress);
+}
+
 }  // namespace
 
 void ReceiveKeysSdlDrops() {
+    SDL_SetEventFilter(KeepKeyPresses, nullptr);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 

@@ -38,8 +38,11 @@ outcome() {  # outcome KB: prints loader, memory or window; else fails with what
     code=$?
     app_pid=
     lines=$(wc -l <"$work/app.err")
-    if [[ $code == 127 ]] && grep -q 'error while loading shared libraries' "$work/app.err"; then
-        echo loader  # the dynamic loader's, before any code of the program
+    # The dynamic loader's, before any code of the program: a library it cannot map, or its own
+    # tables (glibc's "Fatal glibc error: cannot allocate memory for find-object data").
+    if [[ $code == 127 ]] &&
+        grep -Eq 'error while loading shared libraries|^Fatal glibc error: ' "$work/app.err"; then
+        echo loader
     elif [[ $code == 1 && $lines == 1 ]] &&
         grep -Eq "^tetra: (not enough memory to start the program|the window's drawing surface is lost: no memory for)" \
             "$work/app.err"; then

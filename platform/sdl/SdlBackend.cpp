@@ -11,10 +11,13 @@
 #include "platform/SysUtils.h"
 #include "platform/WindowBackend.h"
 #include "platform/sdl/ComposeTable.h"
+#include "platform/sdl/EndOnSignal.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/NoWindow.h"
 #include "platform/sdl/WaylandConnection.h"
+#include "platform/sdl/StartupMemory.h"
 #include "platform/sdl/X11Errors.h"
+#include "platform/sdl/X11Keys.h"
 
 namespace {
 
@@ -44,6 +47,13 @@ TShiftState ShiftOf(Uint16 mod) {
     return s;
 }
 
+// No box for it: a box needs memory too.
+void ThrowIfMemoryIsShort() {
+    if (MemoryIsShort()) {
+        throw FatalException(NoMemoryMessage());
+    }
+}
+
 class SdlBackend final : public WindowBackend {
   public:
     ~SdlBackend() override { Close(); }
@@ -71,6 +81,8 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
     setup_ = setup;
     UseUtf8Ctype();
     HandleX11Errors();
+    KeepSignalsFromSdl();
+    SkipUnreachableWayland();
     // Until Open returns: SDL's start reads no Compose table, which no key of ours goes through.
     const ComposeTableSkipped composeTableSkipped;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -96,6 +108,7 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
     if (window_ == nullptr) {
         const std::string error = SDL_GetError();
         Close();
+        ThrowIfMemoryIsShort();
         throw Exception("cannot create the window: " + error);
     }
     WatchWindow(window_);
@@ -114,8 +127,12 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
     if (SDL_GetWindowSurface(window_) == nullptr) {
         const std::string message = NoSurfaceMessage(SDL_GetCurrentVideoDriver(), SDL_GetError());
         Close();
+        ThrowIfMemoryIsShort();
         throw Exception(message);
     }
+    ReceiveKeysSdlDrops();
+    EndOnSignalWhileShown(true);
+    EndStartUp();
     int w = 0;
     int h = 0;
     SDL_GetWindowSize(window_, &w, &h);
@@ -200,6 +217,15 @@ bool SdlBackend::WaitEvent(WindowEvent& event) {
                 event.shift = ShiftOf(e.key.keysym.mod);
                 frameFitted_ = true;  // the user has the window; leave it where it is
                 return true;
+            case SDL_SYSWMEVENT:
+                if (const auto key = KeySdlDropped(e)) {
+                    deliver(WindowEvent::Kind::KeyDown);
+                    event.key = *key;
+                    event.shift = ShiftOf(SDL_GetModState());
+                    frameFitted_ = true;
+                    return true;
+                }
+                break;
             case SDL_WINDOWEVENT:
                 if (!frameFitted_) {
                     FitOuterSize();
@@ -233,6 +259,7 @@ void SdlBackend::Close() {
     // Cleared before SDL is called: Xlib ends the process on an X error, and the exit handlers
     // that then destroy the form come back here, where they must find nothing left to close.
     if (SDL_Window* const window = std::exchange(window_, nullptr)) {
+        EndOnSignalWhileShown(false);
         WatchWindow(nullptr);
         SDL_DestroyWindow(window);
     }
@@ -257,10 +284,15 @@ void ShowErrorBox(const std::string& title, const std::string& message) {
     // Only where a real display answers; with none, stderr has said it all. SDL is started
     // and stopped here only when no window has it running: the window goes on after the box.
     const bool ownVideo = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+    if (ownVideo) {
+        KeepSignalsFromSdl();
+        SkipUnreachableWayland();
+    }
     if (noDisplay || (ownVideo && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)) {
         return;
     }
     if (ShowsWindows(SDL_GetCurrentVideoDriver())) {
+        const ChildrenEndWithTheProgram boxEndsWithTheProgram;
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
     }
     if (ownVideo) {

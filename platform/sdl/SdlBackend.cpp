@@ -83,6 +83,9 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
     HandleX11Errors();
     KeepSignalsFromSdl();
     SkipUnreachableWayland();
+    // Xlib does not check every allocation of its start (its locale tables among them), so
+    // with less headroom than that start takes it would crash rather than fail.
+    ThrowIfMemoryIsShort();
     // Until Open returns: SDL's start reads no Compose table, which no key of ours goes through.
     const ComposeTableSkipped composeTableSkipped;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -19,10 +19,9 @@ std::string EncodePng(const PixelBuffer& pixels) {
     image.width = static_cast<png_uint_32>(pixels.width);
     image.height = static_cast<png_uint_32>(pixels.height);
     image.format = PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) {
-        throw std::runtime_error(std::string("cannot encode the PNG: ") + image.message);
-    }
+    // Encoded once, into room for the largest file the image could make; libpng says how
+    // much of it the file took.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     std::string out(size, '\0');
     if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0, nullptr)) {
         throw std::runtime_error(std::string("cannot encode the PNG: ") + image.message);

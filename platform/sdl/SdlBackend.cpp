@@ -139,8 +139,9 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
         Close();
         throw Exception("cannot create the window's drawing surface: " + error);
     }
-    // Making the surface synced with the server, so the repaints that mapping brought are in;
-    // the caller presents all of the client area after them, so they need no present again.
+    // Making the surface waited for the server, so the repaints that mapping brought are in
+    // SDL's queue now; the caller presents all of the client area after them, so they need no
+    // present of their own.
     SDL_PumpEvents();
     SDL_FilterEvents(
         [](void*, SDL_Event* e) -> int {

@@ -46,7 +46,7 @@ TEST(WindowPixels, ACopyOfTheCanvasPixelsIsItsOwn) {
     const PixelBuffer copy = canvas.Pixels();
     canvas.Fill(RGB(4, 5, 6));
     EXPECT_NE(copy.Data(), window.Client());
-    ASSERT_EQ(copy.pixels.size(), std::size_t{kW * kH});
+    ASSERT_EQ(copy.pixels.size(), static_cast<std::size_t>(kW) * kH);
     for (const std::uint32_t p : copy.pixels) {
         EXPECT_EQ(p, 0x010203u);
     }

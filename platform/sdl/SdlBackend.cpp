@@ -14,6 +14,7 @@
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/NoWindow.h"
 #include "platform/sdl/X11Errors.h"
+#include "platform/sdl/X11Exposures.h"
 
 namespace {
 
@@ -134,15 +135,16 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
     // No input method between a key and the handler.
     SDL_StopTextInput();
     SDL_ShowWindow(window_);
-    if (SDL_GetWindowSurface(window_) == nullptr) {
+    SDL_Surface* const surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) {
         const std::string error = SDL_GetError();
         Close();
         throw Exception("cannot create the window's drawing surface: " + error);
     }
-    // Making the surface waited for the server, so the repaints that mapping brought are in
-    // SDL's queue now; the caller presents all of the client area after them, so they need no
-    // present of their own.
-    SDL_PumpEvents();
+    // Making the surface waited for the server, so the repaints that mapping brought have
+    // come; the caller presents all of the client area after them, so they need no present of
+    // their own: neither they nor the SHOWN that SDL has queued are delivered.
+    DropExposuresSoFar(window_);
     SDL_FilterEvents(
         [](void*, SDL_Event* e) -> int {
             return static_cast<int>(e->type != SDL_WINDOWEVENT ||
@@ -150,13 +152,6 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
                                      e->window.event != SDL_WINDOWEVENT_EXPOSED));
         },
         nullptr);
-    // Fetched again: a resize in those events replaces it.
-    SDL_Surface* const surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr) {
-        const std::string error = SDL_GetError();
-        Close();
-        throw Exception("cannot create the window's drawing surface: " + error);
-    }
     return {surface->w, surface->h, Lend(surface)};
 }
 

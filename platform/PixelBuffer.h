@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -66,7 +68,13 @@ struct PixelBuffer {
     // std::bad_alloc or std::length_error where the memory is short, and then leaves the
     // buffer as it was.
     void Resize(int w, int h) {
-        pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+        const auto columns = static_cast<std::size_t>(w);
+        const auto rows = static_cast<std::size_t>(h);
+        // Where std::size_t has 32 bits (WebAssembly), the count itself may not fit.
+        if (rows != 0 && columns > std::numeric_limits<std::size_t>::max() / rows) {
+            throw std::length_error("too many pixels");
+        }
+        pixels.resize(columns * rows);
         lent_ = nullptr;
         width = w;
         height = h;

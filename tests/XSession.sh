@@ -17,10 +17,11 @@ check() {  # check NAME COMMAND...: reports it, and returns the command's status
     return $code
 }
 
-start_server() {  # a new Xvfb on a free display, reported by the server itself; sets DISPLAY
+start_server() {  # start_server [XVFB_ARG...]: a new Xvfb on a free display, reported by the
+    # server itself; sets DISPLAY
     rm -f "$work/display"
     exec 3> "$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" >"$work/xvfb.log" 2>&1 &
     xvfb_pid="$xvfb_pid $!"
     exec 3>&-
     for _ in $(seq 100); do

@@ -11,10 +11,14 @@
 #include "platform/SysUtils.h"
 #include "platform/WindowBackend.h"
 #include "platform/sdl/ComposeTable.h"
+#include "platform/sdl/EndOnSignal.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/NoWindow.h"
+#include "platform/sdl/StartupMemory.h"
+#include "platform/sdl/WaylandConnection.h"
 #include "platform/sdl/X11Errors.h"
 #include "platform/sdl/X11Exposures.h"
+#include "platform/sdl/X11Keys.h"
 
 namespace {
 
@@ -65,6 +69,13 @@ TShiftState ShiftOf(Uint16 mod) {
     return s;
 }
 
+// No box for it: a box needs memory too.
+void ThrowIfMemoryIsShort() {
+    if (MemoryIsShort()) {
+        throw FatalException(NoMemoryMessage());
+    }
+}
+
 class SdlBackend final : public WindowBackend {
   public:
     ~SdlBackend() override { Close(); }
@@ -98,9 +109,9 @@ class SdlBackend final : public WindowBackend {
 ClientSize SdlBackend::Open(const WindowSetup& setup) {
     setup_ = setup;
     UseUtf8Ctype();
-    // The software surface is much faster under X than the default OpenGL path.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     HandleX11Errors();
+    KeepSignalsFromSdl();
+    SkipUnreachableWayland();
     // Until Open returns: SDL's start reads no Compose table, which no key of ours goes through.
     const ComposeTableSkipped composeTableSkipped;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -113,6 +124,12 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
         Close();
         throw Exception(NoWindowMessage(""));
     }
+    // The software surface is much faster under X than the default OpenGL path. Other drivers
+    // (Wayland) have no software surface of their own, so there it would leave none at all.
+    // SDL reads the hint at the first SDL_GetWindowSurface.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     // Until the window manager reports its frame, the client area takes the whole outer size,
     // which is exactly right where there is no window manager.
     window_ = SDL_CreateWindow(setup.caption.c_str(), setup.left, setup.top, setup.width,
@@ -120,6 +137,7 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
     if (window_ == nullptr) {
         const std::string error = SDL_GetError();
         Close();
+        ThrowIfMemoryIsShort();
         throw Exception("cannot create the window: " + error);
     }
     WatchWindow(window_);
@@ -137,9 +155,10 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
     SDL_ShowWindow(window_);
     SDL_Surface* const surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) {
-        const std::string error = SDL_GetError();
+        const std::string message = NoSurfaceMessage(SDL_GetCurrentVideoDriver(), SDL_GetError());
         Close();
-        throw Exception("cannot create the window's drawing surface: " + error);
+        ThrowIfMemoryIsShort();
+        throw Exception(message);
     }
     // Making the surface waited for the server, so the repaints that mapping brought have
     // come; the caller presents all of the client area after them, so they need no present of
@@ -152,6 +171,9 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
                                      e->window.event != SDL_WINDOWEVENT_EXPOSED));
         },
         nullptr);
+    ReceiveKeysSdlDrops();
+    EndOnSignalWhileShown(true);
+    EndStartUp();
     return {surface->w, surface->h, Lend(surface)};
 }
 
@@ -266,6 +288,10 @@ bool SdlBackend::WaitEvent(WindowEvent& event) {
     while (window_ != nullptr && SDL_WaitEvent(&e) != 0) {
         switch (e.type) {
             case SDL_QUIT:  // the close button of the last window, SIGINT or SIGTERM
+                // SDL's Wayland driver says the same when the compositor has gone.
+                if (WaylandConnectionLost(window_)) {
+                    throw FatalException("the connection to the display is lost");
+                }
                 return deliver(WindowEvent::Kind::CloseRequested);
             case SDL_KEYDOWN:
                 deliver(WindowEvent::Kind::KeyDown);
@@ -273,6 +299,15 @@ bool SdlBackend::WaitEvent(WindowEvent& event) {
                 event.shift = ShiftOf(e.key.keysym.mod);
                 frameFitted_ = true;  // the user has the window; leave it where it is
                 return true;
+            case SDL_SYSWMEVENT:
+                if (const auto key = KeySdlDropped(e)) {
+                    deliver(WindowEvent::Kind::KeyDown);
+                    event.key = *key;
+                    event.shift = ShiftOf(SDL_GetModState());
+                    frameFitted_ = true;
+                    return true;
+                }
+                break;
             case SDL_WINDOWEVENT:
                 if (!frameFitted_) {
                     FitOuterSize();
@@ -317,6 +352,7 @@ void SdlBackend::Close() {
     // that then destroy the form come back here, where they must find nothing left to close.
     lent_ = nullptr;
     if (SDL_Window* const window = std::exchange(window_, nullptr)) {
+        EndOnSignalWhileShown(false);
         WatchWindow(nullptr);
         SDL_DestroyWindow(window);
     }
@@ -341,10 +377,15 @@ void ShowErrorBox(const std::string& title, const std::string& message) {
     // Only where a real display answers; with none, stderr has said it all. SDL is started
     // and stopped here only when no window has it running: the window goes on after the box.
     const bool ownVideo = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+    if (ownVideo) {
+        KeepSignalsFromSdl();
+        SkipUnreachableWayland();
+    }
     if (noDisplay || (ownVideo && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)) {
         return;
     }
     if (ShowsWindows(SDL_GetCurrentVideoDriver())) {
+        const ChildrenEndWithTheProgram boxEndsWithTheProgram;
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
     }
     if (ownVideo) {

@@ -7,6 +7,8 @@
 // it; when the connection is lost, Xlib's default handler calls exit(1), whose exit handlers
 // destroy the form while SDL waits for a dead server's answer for ever. Neither can be torn
 // down cleanly: both end with the message and _exit, and the server frees what was left.
+// SDL shows its error box from a forked process with a connection of its own; that process
+// ends silently, and the program, whose connection is lost too, gives the one message.
 #include "platform/sdl/X11Errors.h"
 
 #include <SDL_syswm.h>
@@ -17,15 +19,20 @@
 #include <cstdio>
 
 #include "platform/Application.h"
+#include "platform/sdl/StartupMemory.h"
 
 namespace {
 
 XErrorHandler previous = nullptr;
 Window watched = 0;
+pid_t program = 0;
 
 constexpr char kDestroyed[] = "the window was destroyed by another program";
 
 [[noreturn]] void EndWith(const char* message) {
+    if (getpid() != program) {
+        _exit(1);
+    }
     std::fprintf(stderr, "%s: %s\n", Application->Title.c_str(), message);
     std::fflush(stderr);
     _exit(1);
@@ -44,6 +51,10 @@ int Handle(Display* display, XErrorEvent* error) {
 
 // Xlib requires that this never returns.
 int ConnectionLost(Display* display) {
+    // Xlib gives up a connection when it cannot allocate, too.
+    if (!StartUpEnded() && MemoryIsShort()) {
+        EndWith(NoMemoryMessage().c_str());
+    }
     // A server that still answers has dropped this client alone, as it does when another
     // program kills the window's client (xkill).
     if (watched != 0 && XOpenDisplay(DisplayString(display)) != nullptr) {
@@ -56,6 +67,7 @@ int ConnectionLost(Display* display) {
 
 void HandleX11Errors() {
     static const bool installed = [] {
+        program = getpid();
         previous = XSetErrorHandler(Handle);
         XSetIOErrorHandler(ConnectionLost);
         return true;

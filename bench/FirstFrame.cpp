@@ -145,9 +145,18 @@ int main(int argc, char** argv) {
         }
     }
     // Already gone, and waited for, if it ended without a frame.
+    // A program that does not end on SIGTERM within 2 s is killed, so the run goes on.
     if (kill(child, SIGTERM) == 0) {
         int status = 0;
-        waitpid(child, &status, 0);
+        const auto killAt = Clock::now() + std::chrono::seconds(2);
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            if (Clock::now() > killAt) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                break;
+            }
+            poll(nullptr, 0, 5);
+        }
     }
     // The server may not yet have seen the program go; the next run must find its window gone
     // and the screen under it repainted.

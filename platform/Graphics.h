@@ -70,8 +70,10 @@ class TCanvas {
     TFont Font;
 
     // Platform side: size, clearing and the pixels the backend shows.
-    // Resize throws FatalException where the memory is short, and keeps the old pixels.
-    void Resize(int width, int height);
+    // Resize draws from now on in windowPixels, where the backend lends the window's own
+    // (width x height, rows width apart), else in memory of its own; the pixels are unspecified
+    // until filled. It throws FatalException where the memory is short, and keeps the old pixels.
+    void Resize(int width, int height, std::uint32_t* windowPixels = nullptr);
     void Fill(TColor colour);
     const PixelBuffer& Pixels() const { return buffer_; }
     void SetObserver(CanvasObserver* observer) { observer_ = observer; }

@@ -1,5 +1,5 @@
-// The SDL2 window: a software window surface that shows the canvas's pixels, and SDL's
-// events turned into the form's key-down, resize, expose and close events.
+// The SDL2 window: a software window surface that the canvas draws in, and SDL's events turned
+// into the form's key-down, resize, expose and close events.
 #include <SDL.h>
 #include <langinfo.h>
 
@@ -14,9 +14,10 @@
 #include "platform/sdl/EndOnSignal.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/NoWindow.h"
-#include "platform/sdl/WaylandConnection.h"
 #include "platform/sdl/StartupMemory.h"
+#include "platform/sdl/WaylandConnection.h"
 #include "platform/sdl/X11Errors.h"
+#include "platform/sdl/X11Exposures.h"
 #include "platform/sdl/X11Keys.h"
 
 namespace {
@@ -31,6 +32,27 @@ void UseUtf8Ctype() {
         return;
     }
     std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// Whether the canvas can draw in the surface itself: its pixels are 0x00RRGGBB words, rows
+// back to back, as the canvas's are.
+bool Lendable(const SDL_Surface* surface) {
+    return surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch == surface->w * 4 &&
+           surface->pixels != nullptr && !SDL_MUSTLOCK(surface);
+}
+
+// Whether SDL has queued a SIZE_CHANGED of a window, which replaces its surface.
+bool SizeChangeQueued() {
+    bool queued = false;
+    SDL_FilterEvents(
+        [](void* found, SDL_Event* e) -> int {
+            if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                *static_cast<bool*>(found) = true;
+            }
+            return 1;  // keeps every event
+        },
+        &queued);
+    return queued;
 }
 
 TShiftState ShiftOf(Uint16 mod) {
@@ -65,9 +87,16 @@ class SdlBackend final : public WindowBackend {
 
   private:
     void FitOuterSize();
+    // The window's surface, lent to the canvas where it can draw there; null otherwise.
+    std::uint32_t* Lend(SDL_Surface* surface);
+    void ShowLent(PixelRect changed, int width, int height);
 
     WindowSetup setup_;
     SDL_Window* window_ = nullptr;
+    // The surface's pixels, while the canvas draws in them; SDL frees them only when asked for
+    // the surface after a resize, which only a SIZE_CHANGED event does here.
+    std::uint32_t* lent_ = nullptr;
+    bool asked_ = false;  // for a new surface since the last one was lent
     // The surface last presented to, and its size: pixels outside a changed rectangle are
     // already on it.
     const SDL_Surface* shownSurface_ = nullptr;
@@ -127,19 +156,67 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
     // No input method between a key and the handler.
     SDL_StopTextInput();
     SDL_ShowWindow(window_);
-    if (SDL_GetWindowSurface(window_) == nullptr) {
+    SDL_Surface* const surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) {
         const std::string message = NoSurfaceMessage(SDL_GetCurrentVideoDriver(), SDL_GetError());
         Close();
         ThrowIfMemoryIsShort();
         throw Exception(message);
     }
+    // Making the surface waited for the server, so the repaints that mapping brought have
+    // come; the caller presents all of the client area after them, so they need no present of
+    // their own: neither they nor the SHOWN that SDL has queued are delivered.
+    DropExposuresSoFar(window_);
+    SDL_FilterEvents(
+        [](void*, SDL_Event* e) -> int {
+            return static_cast<int>(e->type != SDL_WINDOWEVENT ||
+                                    (e->window.event != SDL_WINDOWEVENT_SHOWN &&
+                                     e->window.event != SDL_WINDOWEVENT_EXPOSED));
+        },
+        nullptr);
     ReceiveKeysSdlDrops();
     EndOnSignalWhileShown(true);
     EndStartUp();
-    int w = 0;
-    int h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    return {w, h};
+    return {surface->w, surface->h, Lend(surface)};
+}
+
+std::uint32_t* SdlBackend::Lend(SDL_Surface* surface) {
+    asked_ = false;
+    lent_ = Lendable(surface) ? static_cast<std::uint32_t*>(surface->pixels) : nullptr;
+    shownSurface_ = surface;
+    shownWidth_ = surface->w;
+    shownHeight_ = surface->h;
+    return lent_;
+}
+
+void SdlBackend::ShowLent(PixelRect changed, int width, int height) {
+    const int left = std::max(changed.left, 0);
+    const int top = std::max(changed.top, 0);
+    const int right = std::min(changed.right, width);
+    const int bottom = std::min(changed.bottom, height);
+    if (right <= left || bottom <= top) {
+        return;
+    }
+    const SDL_Rect rect{left, top, right - left, bottom - top};
+    if (SDL_UpdateWindowSurfaceRects(window_, &rect, 1) == 0) {
+        return;
+    }
+    // A resize SDL has seen makes the surface invalid until it is asked for again, which frees
+    // the pixels the canvas draws in; the SIZE_CHANGED that comes with it lends the new one
+    // and has all of it shown. Asked for once, in case SDL replaced it without one.
+    if (SizeChangeQueued()) {
+        return;
+    }
+    if (!std::exchange(asked_, true)) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        e.window.windowID = SDL_GetWindowID(window_);
+        if (SDL_PushEvent(&e) == 1) {
+            return;
+        }
+    }
+    throw FatalException(std::string("the window's drawing surface is lost: ") + SDL_GetError());
 }
 
 void SdlBackend::FitOuterSize() {
@@ -161,7 +238,12 @@ void SdlBackend::Present(const PixelBuffer& pixels, PixelRect changed) {
     if (window_ == nullptr) {
         return;
     }
-    // Fetched every time: a resize replaces the surface.
+    if (lent_ != nullptr && pixels.Data() == lent_) {
+        ShowLent(changed, pixels.width, pixels.height);
+        return;
+    }
+    // The canvas has pixels of its own, to be copied. The surface is fetched every time: a
+    // resize replaces it.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) {
         throw FatalException(std::string("the window's drawing surface is lost: ") +
@@ -234,10 +316,20 @@ bool SdlBackend::WaitEvent(WindowEvent& event) {
                     FitOuterSize();
                 }
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                        // The canvas is moved to the new surface before it draws again.
+                        SDL_Surface* const surface = SDL_GetWindowSurface(window_);
+                        if (surface == nullptr) {
+                            throw FatalException(
+                                std::string("the window's drawing surface is lost: ") +
+                                SDL_GetError());
+                        }
                         deliver(WindowEvent::Kind::Resized);
-                        SDL_GetWindowSize(window_, &event.width, &event.height);
+                        event.width = surface->w;
+                        event.height = surface->h;
+                        event.pixels = Lend(surface);
                         return true;
+                    }
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_RESTORED:
@@ -261,6 +353,7 @@ bool SdlBackend::WaitEvent(WindowEvent& event) {
 void SdlBackend::Close() {
     // Cleared before SDL is called: Xlib ends the process on an X error, and the exit handlers
     // that then destroy the form come back here, where they must find nothing left to close.
+    lent_ = nullptr;
     if (SDL_Window* const window = std::exchange(window_, nullptr)) {
         EndOnSignalWhileShown(false);
         WatchWindow(nullptr);

@@ -226,12 +226,12 @@ surface_lost_on_resize() {  # surface_lost_on_resize W H: under a 100 MB address
         { cat "$work/app.err"; return 1; }
 }
 
-# The client buffer (5000 x 4000) or SDL's surface (4000 x 4000) cannot be had: the program
-# ends, with no box to wait on. AddressSanitizer's shadow memory does not fit under the limit.
+# SDL's surface, which the canvas draws in, cannot be had, for a wide or a tall window: the
+# program ends, with no box to wait on. AddressSanitizer's shadow memory does not fit under the limit.
 if ldd "$tetra" | grep -q libasan; then
     echo "skipped under AddressSanitizer: a lost drawing surface under ulimit -v"
 else
-    for size in "4000 4000" "5000 4000"; do
+    for size in "5000 4000" "4000 5000"; do
         # shellcheck disable=SC2086
         check "a resize to ${size/ /x} beyond the memory ends it with 1 and a message" \
             surface_lost_on_resize $size

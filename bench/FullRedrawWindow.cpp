@@ -1,5 +1,6 @@
-// The key-to-pixels yardstick: a bare SDL2 window of the main form's size on the same software
-// surface path that, on each key, fills its whole surface with the other of two greys once.
+// A key-to-pixels yardstick that does more than the program: a bare SDL2 window of the
+// main form's size that, on each key, fills its whole surface with the other of two greys and
+// shows all of it (the program shows only the rectangle a key changes).
 #include <SDL.h>
 
 int main(int, char**) {

@@ -11,7 +11,7 @@
 #include "platform/WindowBackend.h"
 
 namespace {
-TColor btnFace = RGB(240, 240, 240);
+TColor btnFace = kDefaultButtonFace;
 TColor windowText = clBlack;
 }  // namespace
 

@@ -10,14 +10,12 @@ for program in "$tetra" "$bare" "$probe"; do
     [[ -x $program ]] || { echo "not a program: $program" >&2; exit 2; }
 done
 work=$(mktemp -d)
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
-[[ -s $work/display ]] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -1 "$work/display")"
+xvfb_pid=
+# shellcheck disable=SC2086
+trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+# shellcheck source=../tests/XSession.sh
+source "$(dirname "$0")/../tests/XSession.sh"
+start_server || { echo "Xvfb did not start" >&2; exit 1; }
 unset WAYLAND_DISPLAY
 cd "$work"
 "$probe" "$rounds" "$presses" "$tetra" "$bare"

@@ -23,6 +23,10 @@ constexpr TColor RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 // The button face where no system colour scheme gives one: the colour of the platform the
 // program comes from, and so the background of its window.
 constexpr TColor kDefaultButtonFace = RGB(240, 240, 240);
+// The pixel value (0x00RRGGBB) of a plain colour.
+constexpr std::uint32_t RgbToPixel(TColor rgb) {
+    return ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
+}
 // Resolves system colours to the plain colours this program shows.
 TColor ColorToRGB(TColor colour);
 // Takes the system colours from the window's platform where it has them; forms do this when

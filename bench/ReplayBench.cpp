@@ -9,8 +9,6 @@
 
 #include <string>
 
-extern char** environ;
-
 namespace {
 
 // Runs the tool once; returns its peak resident memory in KiB, or -1 if it failed.

@@ -8,6 +8,7 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -48,7 +49,8 @@ int main() {
     XSync(d, False);
     shmctl(shm.shmid, IPC_RMID, nullptr);  // gone with the last detach, however we end
     auto* pixels = reinterpret_cast<std::uint32_t*>(image->data);
-    std::fill(pixels, pixels + image->bytes_per_line / 4 * image->height,
+    std::fill(pixels,
+              pixels + static_cast<std::ptrdiff_t>(image->bytes_per_line / 4) * image->height,
               RgbToPixel(kDefaultButtonFace));
 
     XEvent e;

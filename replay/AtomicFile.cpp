@@ -48,7 +48,7 @@ class SignalsBlocked {
     SignalsBlocked& operator=(const SignalsBlocked&) = delete;
 
   private:
-    sigset_t saved_;
+    sigset_t saved_{};
 };
 
 [[noreturn]] void Fail(const std::string& path, int error) {
@@ -81,7 +81,7 @@ int WriteAll(int fd, std::string_view bytes) {
 // from the folder of the link. A dangling link gives the name it points to, to be created.
 std::string FollowLinks(const std::string& shown, std::string path) {
     for (int hops = 0;; ++hops) {
-        struct stat st;
+        struct stat st {};
         if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
             return path;
         }
@@ -96,8 +96,9 @@ std::string FollowLinks(const std::string& shown, std::string path) {
         target.resize(static_cast<std::size_t>(n));
         if (target.empty() || target[0] != '/') {
             const std::size_t slash = path.rfind('/');
-            target =
-                (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + target;
+            if (slash != std::string::npos) {
+                target.insert(0, path, 0, slash + 1);
+            }
         }
         path = target;
     }
@@ -110,7 +111,7 @@ bool WriteInPlace(const std::string& shown, const std::string& path, std::string
     if (fd < 0) {
         Fail(shown, errno);
     }
-    struct stat st;
+    struct stat st {};
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         close(fd);  // replaced by a plain file meanwhile: that one is written whole or not at all
         return false;
@@ -256,7 +257,7 @@ void Replace(const std::string& shown, const std::string& path, std::string_view
 
 void WriteOutputFile(const std::string& path, std::string_view bytes) {
     const std::string target = FollowLinks(path, path);
-    struct stat st;
+    struct stat st {};
     if (stat(target.c_str(), &st) != 0) {
         if (errno != ENOENT) {
             Fail(path, errno);
@@ -287,7 +288,8 @@ bool NamesStandardOutput(const std::string& path) {
     if (path == "/dev/stdout" || path == "/dev/fd/1" || path == "/proc/self/fd/1") {
         return true;
     }
-    struct stat named, out;
+    struct stat named {};
+    struct stat out {};
     return stat(path.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
            named.st_dev == out.st_dev && named.st_ino == out.st_ino &&
            (S_ISREG(named.st_mode) || S_ISFIFO(named.st_mode) || S_ISSOCK(named.st_mode));
@@ -301,7 +303,8 @@ bool SameFile(const std::string& a, const std::string& b) {
     if (!ea && !eb && ca == cb) {
         return true;
     }
-    struct stat sa, sb;
+    struct stat sa {};
+    struct stat sb {};
     return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }

@@ -418,7 +418,7 @@ TEST_F(TempDir, NotPlainFilesAreWrittenInPlace) {
     std::thread reader([&] {
         const int fd = open(Path("fifo").c_str(), O_RDONLY);
         char buffer[4096];
-        for (ssize_t n; fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t n = 0; fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0;) {
             received.append(buffer, static_cast<std::size_t>(n));
         }
         close(fd);
@@ -435,7 +435,7 @@ TEST_F(TempDir, NotPlainFilesAreWrittenInPlace) {
     address.sun_family = AF_UNIX;
     const std::string sockPath = Path("sock");
     ASSERT_LT(sockPath.size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, sockPath.c_str());
+    std::memcpy(address.sun_path, sockPath.c_str(), sockPath.size() + 1);
     ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     const Result r = Replay("--png " + ShellQuoted(sockPath) + " enter");
     close(sock);
@@ -622,11 +622,12 @@ TEST_F(TempDir, EveryWriteToStandardOutputIsChecked) {
     EXPECT_EQ(early.err, "tetra-replay: cannot write to standard output: Broken pipe\n");
 
     // A picture asked for is written even so, whatever the caller did with SIGPIPE.
+    const std::string script = "{ " + ShellQuoted(TETRA_REPLAY) + " --png " +
+                               ShellQuoted(Path("a.png")) + " f1*3000; echo $? >" + status +
+                               "; } | true; exit $(cat " + status + ")";
     for (const char* pipe : {"", "trap '' PIPE;"}) {
         fs::remove(Path("a.png"));
-        const Result r = Shell(std::string(pipe) + "{ " + ShellQuoted(TETRA_REPLAY) + " --png " +
-                               ShellQuoted(Path("a.png")) + " f1*3000; echo $? >" + status +
-                               "; } | true; exit $(cat " + status + ")");
+        const Result r = Shell(pipe + script);
         EXPECT_EQ(r.status, 1) << pipe;
         EXPECT_EQ(r.err, "tetra-replay: cannot write to standard output: Broken pipe\n") << pipe;
         EXPECT_TRUE(ReadPng(Path("a.png")).has_value()) << pipe;

@@ -97,12 +97,14 @@ std::string NoWindowMessage(const std::string& sdlDetail) {
     const bool displayNamed =
         (display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0');
     if (displayNamed) {
-        if (const int shortage = DescriptorShortage(); shortage == EMFILE) {
+        const int shortage = DescriptorShortage();
+        if (shortage == EMFILE) {
             rlimit limit{};
             getrlimit(RLIMIT_NOFILE, &limit);
             return "the open-file limit is too low to open the window (" +
                    std::to_string(limit.rlim_cur) + " files, see ulimit -n); raise it";
-        } else if (shortage == ENFILE) {
+        }
+        if (shortage == ENFILE) {
             return "the system has no file descriptor left to open the window with";
         }
     }

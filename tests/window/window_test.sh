@@ -306,9 +306,46 @@ ends_when_its_server_dies() {  # 20 times: a server of its own, killed under the
     done
 }
 
+# The server killed while the program is stopped, and a new one started on the same display
+# number before it goes on: a server that answers there is not the one it lost.
+lost_with_a_new_server_in_its_place() {
+    local code
+    for _ in $(seq 5); do
+        code=$(
+            xvfb_pid=
+            start_server || exit 2
+            number=${DISPLAY#:}
+            start_app || { kill $xvfb_pid; exit 3; }
+            kill -STOP "$app_pid"
+            # shellcheck disable=SC2086
+            kill -KILL $xvfb_pid
+            # shellcheck disable=SC2086
+            wait $xvfb_pid 2>/dev/null
+            Xvfb ":$number" -screen 0 640x480x24 -nolisten tcp >"$work/second.log" 2>&1 </dev/null &
+            second=$!
+            for _ in $(seq 100); do
+                xdpyinfo -display ":$number" >/dev/null 2>&1 && break
+                kill -0 "$second" 2>/dev/null || break
+                sleep 0.05
+            done
+            # Taken by another server meanwhile: another attempt.
+            xdpyinfo -display ":$number" >/dev/null 2>&1 || { kill -KILL "$app_pid"; echo busy; exit; }
+            kill -CONT "$app_pid"
+            exit_wait=2 wait_exit 1 >/dev/null && echo 1 || echo "not 1"
+            kill "$second"
+        )
+        [[ $code == busy ]] || break
+    done
+    [[ $code == 1 ]] || { echo "  ${code:-no result}"; cat "$work/app.err"; return 1; }
+    [[ $(cat "$work/app.err") == "tetra: the connection to the display is lost" ]] ||
+        { cat "$work/app.err"; return 1; }
+}
+
 behaviour_server_lost() {  # servers of its own, not the shared one
     check "the X server killed under it, 20 times: ends within 2 s with 1 and a message" \
         ends_when_its_server_dies
+    check "a new server on its display's number is not taken for the lost one" \
+        lost_with_a_new_server_in_its_place
 }
 
 surface_lost_on_resize() {  # surface_lost_on_resize W H: under a 100 MB address-space limit

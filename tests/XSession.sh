@@ -49,15 +49,18 @@ start_server() {  # start_server [XVFB_ARG...]: a new Xvfb of this script's own;
 }
 
 # use_server: the Xvfb of the run's fixture (x_server.sh) when TETRA_X_SERVER names its folder,
-# else a new one of this script's own. Sets DISPLAY.
+# else one of this script's own, started on first use and shared by its later calls. Sets
+# DISPLAY.
 use_server() {
     if [[ -n ${TETRA_X_SERVER:-} ]]; then
         [[ -s $TETRA_X_SERVER/display ]] && kill -0 "$(cat "$TETRA_X_SERVER/pid")" 2>/dev/null ||
             { echo "  the fixture's Xvfb in $TETRA_X_SERVER is not running"; return 1; }
         DISPLAY=":$(head -1 "$TETRA_X_SERVER/display")"
         export DISPLAY
+    elif [[ -n ${own_shared_display:-} ]]; then
+        export DISPLAY=$own_shared_display
     else
-        start_server
+        start_server && own_shared_display=$DISPLAY
     fi
 }
 

@@ -479,7 +479,9 @@ all=(startup keys key_codes map_and_resize expose close_request sigterm start_fa
     server_lost surface_lost fault_box compose window_manager)
 run_behaviour() {  # a behaviour that stops before its checks fails as one check
     local before=$failed
+    program=$tetra launch=()
     "behaviour_$1" || ((failed > before)) || check "$1 could not run" false
+    end_app
 }
 if [[ $behaviour == all ]]; then
     for b in "${all[@]}"; do

@@ -1,23 +1,33 @@
-// POSIX file writing: the folder is opened once and every step is relative to it (openat,
-// renameat), so a temporary name costs 13 bytes whatever the length of the path.
+// POSIX file writing: the path is resolved to a folder descriptor and every step is relative
+// to it (openat, renameat), so a temporary name costs 13 bytes whatever the length of the path.
 #include "replay/AtomicFile.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <initializer_list>
+#include <iterator>
+#include <vector>
 
 #include "replay/ArgText.h"
+#include "replay/FollowLinks.h"
 
 namespace {
 
-constexpr std::initializer_list<int> kCleanupSignals = {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGXFSZ};
+// Every signal whose default action ends the program, the real-time ones added at run time.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+                                  SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
+                                  SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                  SIGPROF, SIGPOLL, SIGPWR,    SIGSYS};
 
 // The one temporary file that exists at a time, for the signal handler: its folder and name.
 // Set and cleared only with the signals blocked, so the handler sees both or neither.
@@ -28,19 +38,18 @@ extern "C" void RemoveTempAndDie(int signal) {
     if (gTempFolder >= 0) {
         unlinkat(gTempFolder, gTempName, 0);
     }
-    std::signal(signal, SIG_DFL);
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigaction(signal, &fallback, nullptr);
     raise(signal);  // delivered once this handler returns, with the default action
 }
 
-// Keeps the cleanup signals blocked while it lives.
+// Keeps every signal that can be blocked blocked while it lives.
 class SignalsBlocked {
   public:
     SignalsBlocked() {
         sigset_t set;
-        sigemptyset(&set);
-        for (int s : kCleanupSignals) {
-            sigaddset(&set, s);
-        }
+        sigfillset(&set);
         sigprocmask(SIG_BLOCK, &set, &saved_);
     }
     ~SignalsBlocked() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
@@ -52,7 +61,7 @@ class SignalsBlocked {
 };
 
 [[noreturn]] void Fail(const std::string& path, int error) {
-    throw FileError("cannot write " + ShowArgument(path) + ": " + std::strerror(error));
+    FailWriting(path, error);
 }
 
 void CloseKeepingErrno(int fd) {
@@ -70,6 +79,11 @@ int WriteAll(int fd, std::string_view bytes) {
             if (errno == EINTR) {
                 continue;
             }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {  // a descriptor handed over non-blocking
+                pollfd ready{fd, POLLOUT, 0};
+                poll(&ready, 1, -1);
+                continue;
+            }
             return errno;
         }
         done += static_cast<std::size_t>(n);
@@ -77,45 +91,14 @@ int WriteAll(int fd, std::string_view bytes) {
     return 0;
 }
 
-// The name at the end of the chain of symbolic links that path starts, relative links read
-// from the folder of the link. A dangling link gives the name it points to, to be created.
-std::string FollowLinks(const std::string& shown, std::string path) {
-    for (int hops = 0;; ++hops) {
-        struct stat st {};
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            return path;
-        }
-        if (hops == 40) {
-            Fail(shown, ELOOP);
-        }
-        std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
-        const ssize_t n = readlink(path.c_str(), target.data(), target.size());
-        if (n < 0) {
-            Fail(shown, errno);
-        }
-        target.resize(static_cast<std::size_t>(n));
-        if (target.empty() || target[0] != '/') {
-            const std::size_t slash = path.rfind('/');
-            if (slash != std::string::npos) {
-                target.insert(0, path, 0, slash + 1);
-            }
-        }
-        path = target;
-    }
+[[noreturn]] void FailOnSocket(const std::string& shown) {
+    throw FileError("cannot write " + ShowArgument(shown) +
+                    ": it is a socket, which cannot be opened by its name (a descriptor open "
+                    "on one can be given as /dev/fd/N)");
 }
 
-// A character device, FIFO or socket: opened as it is and written; nothing to replace.
-// Returns false if the file turned out to be a regular file after all.
-bool WriteInPlace(const std::string& shown, const std::string& path, std::string_view bytes) {
-    const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        Fail(shown, errno);
-    }
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        close(fd);  // replaced by a plain file meanwhile: that one is written whole or not at all
-        return false;
-    }
+// Writes all of bytes to fd and closes it; throws on the first failure.
+void WriteAndClose(const std::string& shown, int fd, std::string_view bytes) {
     if (const int error = WriteAll(fd, bytes)) {
         close(fd);
         Fail(shown, error);
@@ -123,11 +106,69 @@ bool WriteInPlace(const std::string& shown, const std::string& path, std::string
     if (close(fd) != 0 && errno != EINTR) {
         Fail(shown, errno);
     }
-    return true;
 }
 
-// Creates .tetra-XXXXXX in folder with mode 0600, registered for the signal handler.
-int CreateTemp(const std::string& shown, int folder) {
+// name in folder, opened for writing as it is. A FIFO without a reader is waited for, and
+// where someone may be watching (standard error is a terminal), that is said once.
+int OpenInPlace(const std::string& shown, const LinkEnd& end, const struct stat& st, int flags) {
+    flags |= O_WRONLY | O_NOCTTY | O_CLOEXEC;
+    if (S_ISFIFO(st.st_mode)) {
+        const int fd = openat(end.folder.get(), end.name.c_str(), flags | O_NONBLOCK);
+        if (fd >= 0) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            return fd;
+        }
+        if (errno != ENXIO) {
+            Fail(shown, errno);
+        }
+        if (isatty(STDERR_FILENO)) {
+            std::fprintf(stderr, "tetra-replay: waiting for a reader of %s\n",
+                         ShowArgument(shown).c_str());
+        }
+    }
+    for (;;) {
+        const int fd = openat(end.folder.get(), end.name.c_str(), flags);
+        if (fd >= 0) {
+            return fd;
+        }
+        if (errno != EINTR) {
+            Fail(shown, errno);
+        }
+    }
+}
+
+// The descriptor of this program that a link of /proc names (/proc/self/fd/N, so /dev/fd/N),
+// when it is open for writing on the object the link leads to; else -1.
+int OwnWritableDescriptor(const LinkEnd& end, const struct stat& object) {
+    const std::string& n = end.name;
+    if (n.empty() || n.size() > 9 ||
+        !std::all_of(n.begin(), n.end(), [](unsigned char c) { return c >= '0' && c <= '9'; })) {
+        return -1;
+    }
+    const int fd = std::stoi(n);
+    struct stat own {};
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fstat(fd, &own) != 0 || !SameInode(own, object) ||
+        (flags & O_ACCMODE) == O_RDONLY) {
+        return -1;
+    }
+    return fd;
+}
+
+// A refusal of the folder, not of the file: the message names the folder.
+[[noreturn]] void FailInFolder(const std::string& shown, int error, const LinkEnd& end,
+                               const char* what) {
+    if (error == EACCES || error == EPERM) {
+        FailWriting(
+            shown, error,
+            std::string(" to ") + what + " a file in its folder " + ShowArgument(end.folderShown));
+    }
+    Fail(shown, error);
+}
+
+// Creates .tetra-XXXXXX in the folder with mode 0600, registered for the signal handler.
+int CreateTemp(const std::string& shown, const LinkEnd& end) {
+    const int folder = end.folder.get();
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
         unsigned char random[6] = {};
@@ -147,7 +188,7 @@ int CreateTemp(const std::string& shown, int folder) {
             return fd;
         }
         if (errno != EEXIST) {
-            Fail(shown, errno);
+            FailInFolder(shown, errno, end, "create");
         }
     }
     Fail(shown, EEXIST);
@@ -176,19 +217,13 @@ int KeepOwnerAndMode(int fd, const struct stat& old) {
     return fchmod(fd, mode) == 0 ? 0 : errno;
 }
 
-void Replace(const std::string& shown, const std::string& path, std::string_view bytes,
-             bool existing) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folderName =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (base.empty() || base == "." || base == "..") {
-        Fail(shown, EISDIR);
-    }
+// Writes a new name in the folder, or replaces the regular file there, whole or not at all.
+void Replace(const std::string& shown, const LinkEnd& end, std::string_view bytes, bool existing) {
     struct stat old {};
     if (existing) {
         // The rights of the user on the file itself, not on its folder, decide; no O_TRUNC.
-        const int fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        const int fd = openat(end.folder.get(), end.name.c_str(),
+                              O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
             Fail(shown, errno);
         }
@@ -198,26 +233,15 @@ void Replace(const std::string& shown, const std::string& path, std::string_view
             Fail(shown, errno);
         }
     }
-    int folder = open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0 && errno == EACCES) {
-        folder = open(folderName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);  // no fsync then
-    }
-    if (folder < 0) {
-        Fail(shown, errno);
-    }
-    int fd = -1;
-    try {
-        fd = CreateTemp(shown, folder);
-    } catch (...) {
-        close(folder);
-        throw;
-    }
-    auto abandon = [&](int error) {
+    int fd = CreateTemp(shown, end);
+    auto abandon = [&](int error, const char* inFolder = nullptr) {
         if (fd >= 0) {
             close(fd);
         }
         ForgetTemp(true);
-        close(folder);
+        if (inFolder != nullptr) {
+            FailInFolder(shown, error, end, inFolder);
+        }
         Fail(shown, error);
     };
     if (const int error = WriteAll(fd, bytes)) {
@@ -244,37 +268,123 @@ void Replace(const std::string& shown, const std::string& path, std::string_view
     }
     {
         const SignalsBlocked blocked;
-        if (renameat(folder, gTempName, folder, base.c_str()) != 0) {
-            abandon(errno);
+        if (renameat(end.folder.get(), gTempName, end.folder.get(), end.name.c_str()) != 0) {
+            abandon(errno, "replace");
         }
         gTempFolder = -1;
     }
-    fsync(folder);  // the rename itself on disk; a folder that cannot be synced is no failure
-    close(folder);
+    // The rename itself on disk; a folder that cannot be read, so not synced, is no failure.
+    const int folder = openat(end.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
+}
+
+// A name that is not a symbolic link: a regular or new file is replaced whole, a directory
+// refused, anything else written in place.
+void WriteAt(const std::string& shown, const LinkEnd& end, std::string_view bytes) {
+    struct stat st {};
+    if (fstatat(end.folder.get(), end.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) {
+            Fail(shown, errno);
+        }
+        Replace(shown, end, bytes, false);
+    } else if (S_ISDIR(st.st_mode)) {
+        Fail(shown, EISDIR);
+    } else if (S_ISSOCK(st.st_mode)) {
+        FailOnSocket(shown);
+    } else if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) {
+        Replace(shown, end, bytes, true);  // a link put there meanwhile is refused (O_NOFOLLOW)
+    } else {
+        const int fd = OpenInPlace(shown, end, st, O_NOFOLLOW);
+        struct stat opened {};
+        if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
+            close(
+                fd);  // replaced by a plain file meanwhile: that one is written whole or not at all
+            Replace(shown, end, bytes, true);
+        } else {
+            WriteAndClose(shown, fd, bytes);
+        }
+    }
+}
+
+// A link of /proc, followed by the kernel to the object itself: a descriptor handed to the
+// program (/dev/fd/N, a shell's >(...)) is written through; a pipe, FIFO or device is opened
+// through the link; a regular file is replaced whole under the name the system gives it, if
+// that name still leads to it; a deleted file, which no name leads to, is written in place,
+// as nothing else could be replaced and no reader can see it half-written by a name.
+void WriteThroughProcLink(const std::string& shown, const LinkEnd& end, std::string_view bytes) {
+    struct stat st {};
+    if (fstatat(end.folder.get(), end.name.c_str(), &st, 0) != 0) {
+        Fail(shown, errno);
+    }
+    struct stat folder {};
+    if (S_ISDIR(st.st_mode)) {
+        // /dev/fd/N for a number that was not open, and is now the folder's own descriptor.
+        const bool ours = end.name == std::to_string(end.folder.get()) &&
+                          fstat(end.folder.get(), &folder) == 0 && SameInode(folder, st);
+        Fail(shown, ours ? ENOENT : EISDIR);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        const int own = OwnWritableDescriptor(end, st);
+        if (own >= 0) {
+            const int fd = fcntl(own, F_DUPFD_CLOEXEC, 0);
+            if (fd < 0) {
+                Fail(shown, errno);
+            }
+            WriteAndClose(shown, fd, bytes);
+        } else if (S_ISSOCK(st.st_mode)) {
+            FailOnSocket(shown);
+        } else {
+            WriteAndClose(shown, OpenInPlace(shown, end, st, 0), bytes);
+        }
+        return;
+    }
+    if (st.st_nlink == 0) {
+        WriteAndClose(shown, OpenInPlace(shown, end, st, O_TRUNC), bytes);
+        return;
+    }
+    std::string named(PATH_MAX, '\0');
+    const ssize_t n = readlinkat(end.folder.get(), end.name.c_str(), named.data(), named.size());
+    if (n > 0 && named[0] == '/') {
+        named.resize(static_cast<std::size_t>(n));
+        LinkEnd file = FollowLinks(shown, named);
+        struct stat there {};
+        if (!file.procLink &&
+            fstatat(file.folder.get(), file.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
+            SameInode(there, st)) {
+            Replace(shown, file, bytes, true);
+            return;
+        }
+    }
+    throw FileError("cannot write " + ShowArgument(shown) +
+                    ": the file it leads to has no name here to replace it under (moved to "
+                    "another folder tree, or its name deleted while other names stay); give "
+                    "one of its names");
 }
 
 }  // namespace
 
 void WriteOutputFile(const std::string& path, std::string_view bytes) {
-    const std::string target = FollowLinks(path, path);
-    struct stat st {};
-    if (stat(target.c_str(), &st) != 0) {
-        if (errno != ENOENT) {
-            Fail(path, errno);
-        }
-        Replace(path, target, bytes, false);
-    } else if (S_ISDIR(st.st_mode)) {
-        Fail(path, EISDIR);
-    } else if (S_ISREG(st.st_mode) || !WriteInPlace(path, target, bytes)) {
-        Replace(path, target, bytes, true);
+    const LinkEnd end = FollowLinks(path, path);
+    if (end.procLink) {
+        WriteThroughProcLink(path, end, bytes);
+    } else {
+        WriteAt(path, end, bytes);
     }
 }
 
 void RemoveTemporaryFileOnSignals() {
-    for (int s : kCleanupSignals) {
+    std::vector<int> signals(std::begin(kEndingSignals), std::end(kEndingSignals));
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) {
+        signals.push_back(s);
+    }
+    for (int s : signals) {
         struct sigaction old {};
-        sigaction(s, nullptr, &old);
-        if (old.sa_handler == SIG_IGN) {
+        // Ignored ones stay ignored, and a handler already there (a sanitizer's) stays.
+        if (sigaction(s, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) != 0 ||
+            old.sa_handler != SIG_DFL) {
             continue;
         }
         struct sigaction action {};

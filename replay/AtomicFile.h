@@ -16,12 +16,14 @@ struct FileError : std::runtime_error {
 // complete; its mode and, where permitted, its owner are kept, and a file the user may not open
 // for writing is refused even if its folder is writable. Other hard links to it keep the old
 // bytes: whole-or-nothing wins over keeping the link. A directory is refused; anything else
-// that exists (character device, FIFO, socket) is opened and written in place.
+// that exists (character device, FIFO, socket) is opened and written in place. A descriptor
+// the program was given (/dev/fd/N) is written through to what it is open on.
 // Throws FileError with the path and the system's reason; leaves no temporary file behind.
 void WriteOutputFile(const std::string& path, std::string_view bytes);
 
-// From now on SIGHUP, SIGINT, SIGQUIT, SIGTERM and SIGXFSZ remove the temporary file being
-// written, then end the program as the signal would have. Signals ignored at start stay so.
+// From now on every signal whose default action ends the program removes the temporary file
+// being written, then ends the program as the signal would have. Signals ignored at start, or
+// with a handler already (a sanitizer's), are left as they are.
 void RemoveTemporaryFileOnSignals();
 
 // Whether path names standard output: /dev/stdout, /dev/fd/1, /proc/self/fd/1, or the very

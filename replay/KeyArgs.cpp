@@ -146,12 +146,16 @@ ReplayOptions ParseArguments(const std::vector<std::string>& args) {
     ReplayOptions o;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--version") {
-            o.version = true;
-        } else if (a == "--json") {
-            o.json = true;
+        bool* flag = a == "--help" || a == "-h" ? &o.help
+                     : a == "--version"         ? &o.version
+                     : a == "--json"            ? &o.json
+                                                : nullptr;
+        if (flag != nullptr) {
+            if (*flag) {
+                throw UsageError((flag == &o.help ? std::string("--help (or -h)") : a) +
+                                 " is given twice");
+            }
+            *flag = true;
         } else if (a == "--png" || a == "--svg") {
             std::string& file = a == "--png" ? o.png : o.svg;
             file = FileArgument(args, i, file);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 
 bool StandardOutput::Write(std::string_view bytes) {
     while (error_ == 0 && !bytes.empty()) {
@@ -19,6 +20,10 @@ bool StandardOutput::Write(std::string_view bytes) {
         }
     }
     return error_ == 0;
+}
+
+void WriteError(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 void ReserveStandardStreams() {

@@ -16,6 +16,10 @@ class StandardOutput {
     int error_ = 0;
 };
 
+// A message on standard error, unbuffered; on Windows a console is given it as text, so that
+// Cyrillic names read right whatever its code page.
+void WriteError(std::string_view text);
+
 // A standard stream that was closed when the program started is given a placeholder that
 // cannot be written (writes fail with EBADF, as on a closed one), so that no output file is
 // opened under its number and receives what was meant for it.

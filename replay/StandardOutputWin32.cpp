@@ -1,25 +1,30 @@
-// Windows: the C runtime's descriptor 1, already in binary mode, written straight through; there
-// is no SIGPIPE, so a broken pipe is already a failed write.
+// Windows: the standard streams written through the system, a console as text and anything
+// else as bytes; there is no SIGPIPE, so a broken pipe is already a failed write.
 #include <fcntl.h>
 #include <io.h>
 
-#include <cerrno>
+#include <string>
 
+#include "platform/os/StandardStream.h"
 #include "replay/StandardOutput.h"
 
 bool StandardOutput::Write(std::string_view bytes) {
-    while (error_ == 0 && !bytes.empty()) {
-        const unsigned chunk = bytes.size() < (1u << 30) ? unsigned(bytes.size()) : 1u << 30;
-        const int n = _write(1, bytes.data(), chunk);
-        if (n < 0) {
-            error_ = errno != 0 ? errno : EIO;
-        } else if (n == 0) {
-            error_ = EIO;
-        } else {
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        }
+    if (error_ == 0 && !bytes.empty()) {
+        error_ = WriteStandardStream(1, bytes);
     }
     return error_ == 0;
+}
+
+// Standard error stays text with the system's line ends, as the C runtime wrote it.
+void WriteError(std::string_view text) {
+    std::string lines;
+    for (const char c : text) {
+        if (c == '\n') {
+            lines += '\r';
+        }
+        lines += c;
+    }
+    WriteStandardStream(2, lines);
 }
 
 void ReserveStandardStreams() {

@@ -1,6 +1,5 @@
 // tetra-replay: replays key presses through the program's own main form, offscreen, and
 // writes the figure's numbers and the picture the window would show.
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -33,8 +32,9 @@ constexpr const char* kUsage =
     "FILE: - is standard output, which then holds the picture instead of the table (with\n"
     "--json, or for both pictures, a usage error). A regular file is replaced whole or not\n"
     "at all, keeping its mode; other hard links to it keep the old picture. A symbolic link\n"
-    "is followed. A device, FIFO or socket is written in place. A file you may not write is\n"
-    "refused, even in a folder you may write.\n"
+    "is followed. A device or FIFO is written in place, and so is, on Linux, a descriptor\n"
+    "given as /dev/fd/N (a shell's >(...)). A file you may not write is refused, even in a\n"
+    "folder you may write.\n"
     "\n"
     "KEY: enter, esc, f1 (turn), f2 (mirror), or any other key by name: a-z, 0-9, space, tab,\n"
     "backspace, f3-f24, shift, ctrl, alt, left, right, up, down, home, end, insert, delete,\n"
@@ -44,14 +44,14 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 done; 1 a file or standard output could not be written (the other\n"
     "outputs are still written: a closed pipe stops the table, not the pictures); 2 a usage\n"
-    "error. On SIGINT or SIGTERM a half-written file is removed and the signal ends the\n"
-    "program.\n";
+    "error, such as an option given twice. On any signal that ends the program (SIGINT,\n"
+    "SIGTERM, SIGALRM, SIGUSR1, ...) a half-written file is removed and the signal ends it.\n";
 
 constexpr std::size_t kFlushSize = 1u << 16;
 
 void ReportStdoutFailure(int error) {
-    std::fprintf(stderr, "tetra-replay: cannot write to standard output: %s\n",
-                 std::strerror(error));
+    WriteError(std::string("tetra-replay: cannot write to standard output: ") +
+               std::strerror(error) + "\n");
 }
 
 // Text for standard output alone: 0 if it was written, else 1 with the reason on stderr.
@@ -88,7 +88,7 @@ bool WritePicture(const std::string& file, bool toStdout, std::string_view bytes
         WriteOutputFile(file, bytes);
         return true;
     } catch (const FileError& e) {
-        std::fprintf(stderr, "tetra-replay: %s\n", e.what());
+        WriteError(std::string("tetra-replay: ") + e.what() + "\n");
         return false;
     }
 }
@@ -160,10 +160,8 @@ int main(int argc, char** argv) {
             plan = PlanOutputs(options);
         }
     } catch (const UsageError& e) {
-        std::fprintf(
-            stderr,
-            "tetra-replay: %s\nUsage: tetra-replay [--png FILE] [--svg FILE] [--json] KEY...\n",
-            e.what());
+        WriteError(std::string("tetra-replay: ") + e.what() +
+                   "\nUsage: tetra-replay [--png FILE] [--svg FILE] [--json] KEY...\n");
         return 2;
     }
     if (options.help) {
@@ -180,7 +178,7 @@ int main(int argc, char** argv) {
     try {
         return Run(options, plan);
     } catch (const std::exception& e) {  // the platform's Exception, libpng's faults
-        std::fprintf(stderr, "tetra-replay: %s\n", e.what());
+        WriteError(std::string("tetra-replay: ") + e.what() + "\n");
         return 1;
     }
 }

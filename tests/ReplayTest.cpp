@@ -1,6 +1,9 @@
 // tetra-replay as its users run it: the numbers, the pictures, and every way it can fail.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -262,6 +265,11 @@ TEST_F(TempDir, UsageErrorsExitWithTwo) {
         "--json --png - f1",
         "--json --svg /dev/stdout f1",
         "--png /dev/stdout --svg /dev/fd/1 f1",
+        // A flag twice.
+        "--json --json f1",
+        "--help --help",
+        "-h --help",
+        "--version --version",
     };
     for (const char* args : bad) {
         const Result r = Replay(args);
@@ -276,6 +284,7 @@ TEST_F(TempDir, UsageErrorsExitWithTwo) {
         Replay("--png --json f1").err.find("--png needs a file name, not the option '--json'"),
         std::string::npos);
     EXPECT_NE(Replay("--png a --png b f1").err.find("--png is given twice"), std::string::npos);
+    EXPECT_NE(Replay("--json f1 --json").err.find("--json is given twice"), std::string::npos);
 
     // The same file under two names is seen through links too; nothing is written.
     std::ofstream(Path("a")) << "old";
@@ -426,6 +435,7 @@ TEST_F(TempDir, NotPlainFilesAreWrittenInPlace) {
     const Result fifo = Replay("--svg " + ShellQuoted(Path("fifo")) + " enter f1");
     reader.join();
     EXPECT_EQ(fifo.status, 0) << fifo.err;
+    EXPECT_EQ(fifo.err, "") << "nothing said where no one is at a terminal";
     EXPECT_TRUE(received == svg) << "the reader got " << received.size() << " bytes";
     EXPECT_TRUE(S_ISFIFO(ModeOf(Path("fifo"))));
 
@@ -435,13 +445,12 @@ TEST_F(TempDir, NotPlainFilesAreWrittenInPlace) {
     address.sun_family = AF_UNIX;
     const std::string sockPath = Path("sock");
     ASSERT_LT(sockPath.size(), sizeof address.sun_path);
-    std::memcpy(address.sun_path, sockPath.c_str(), sockPath.size() + 1);
+    sockPath.copy(address.sun_path, sizeof address.sun_path - 1);
     ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     const Result r = Replay("--png " + ShellQuoted(sockPath) + " enter");
     close(sock);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("cannot write '" + sockPath + "': No such device or address"),
-              std::string::npos)
+    EXPECT_NE(r.err.find("cannot write '" + sockPath + "': it is a socket"), std::string::npos)
         << r.err;
     EXPECT_TRUE(S_ISSOCK(ModeOf(sockPath)));
 
@@ -632,6 +641,390 @@ TEST_F(TempDir, EveryWriteToStandardOutputIsChecked) {
         EXPECT_EQ(r.err, "tetra-replay: cannot write to standard output: Broken pipe\n") << pipe;
         EXPECT_TRUE(ReadPng(Path("a.png")).has_value()) << pipe;
     }
+}
+
+// Starts argv with every signal at its default and none blocked, whatever this process has
+// (a test runner may ignore some), with standard output and errors to the files out and err;
+// each pair of descriptors gives this process's first as the child's second.
+pid_t Start(const std::vector<std::string>& argv, const std::string& out, const std::string& err,
+            const std::vector<std::pair<int, int>>& descriptors = {},
+            const std::vector<std::string>& environment = {}) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (const auto& [from, to] : descriptors) {
+        posix_spawn_file_actions_adddup2(&actions, from, to);
+    }
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    std::vector<std::string> envStrings = environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+        envStrings.emplace_back(*e);  // later duplicates lose: the ones given come first
+    }
+    std::vector<char*> env;
+    env.reserve(envStrings.size() + 1);
+    for (std::string& e : envStrings) {
+        env.push_back(e.data());
+    }
+    env.push_back(nullptr);
+    pid_t pid = -1;
+    const int error = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return error == 0 ? pid : -1;
+}
+
+Result Finish(pid_t pid, const std::string& out, const std::string& err) {
+    Result r;
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid) {
+        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+    r.out = ReadWholeFile(out);
+    r.err = ReadWholeFile(err);
+    return r;
+}
+
+std::string ReadAll(int fd) {
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n = 0; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+}
+
+// Outside the folder the tests list, so what the runs leave there is what the tool left.
+std::string Scratch(const std::string& name) {
+    return (fs::temp_directory_path() / ("replay-scratch-" + std::to_string(getpid()) + "-" + name))
+        .string();
+}
+
+// A descriptor handed to the program, as a shell hands over >(...) or 3>&...: written through
+// as it is, and read here from its other end.
+TEST_F(TempDir, InheritedDescriptorsAreWrittenThrough) {
+    ASSERT_EQ(Replay("--png " + ShellQuoted(Path("a.png")) + " f1").status, 0);
+    const std::string png = ReadWholeFile(Path("a.png"));
+    fs::remove(Path("a.png"));
+    struct Case {
+        const char* what;
+        const char* name;  // as given, with the descriptor as 3
+        int type;          // 0 a pipe, else the type of a Unix socket pair
+        bool childReads;   // the child is given the read end: opened anew for writing
+    };
+    const Case cases[] = {
+        {"pipe", "/dev/fd/3", 0, false},
+        {"pipe as /proc/self/fd", "/proc/self/fd/3", 0, false},
+        {"stream socket", "/dev/fd/3", SOCK_STREAM, false},
+        {"a pipe's read end, opened for writing as the shell would", "/dev/fd/3", 0, true},
+    };
+    const std::string out = Scratch("out"), err = Scratch("err");
+    for (const Case& c : cases) {
+        int ends[2];
+        ASSERT_EQ(c.type == 0 ? pipe2(ends, O_CLOEXEC)
+                              : socketpair(AF_UNIX, c.type | SOCK_CLOEXEC, 0, ends),
+                  0);
+        const int ours = ends[0];
+        const int theirs = c.childReads ? ends[0] : ends[1];
+        const pid_t pid = Start({TETRA_REPLAY, "--png", c.name, "f1"}, out, err, {{theirs, 3}});
+        const Result r = Finish(pid, out, err);
+        close(ends[1]);  // the last write end here: the reads below end where the child's did
+        const std::string got = ReadAll(ours);
+        close(ends[0]);
+        EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+        EXPECT_EQ(r.err, "") << c.what;
+        EXPECT_TRUE(got == png) << c.what << ": the reader got " << got.size() << " bytes";
+    }
+
+    // A shell's process substitution, read by a program of its own.
+    const Result sub =
+        Shell("exec bash -c " +
+              ShellQuoted(ShellQuoted(TETRA_REPLAY) + " --svg >(cat >" +
+                          ShellQuoted(Path("got.svg")) + ") f1; s=$?; wait $!; exit $s"));
+    EXPECT_EQ(sub.status, 0) << sub.err;
+    ASSERT_EQ(Replay("--svg " + ShellQuoted(Path("a.svg")) + " f1").status, 0);
+    EXPECT_TRUE(ReadWholeFile(Path("got.svg")) == ReadWholeFile(Path("a.svg")));
+    fs::remove(Path("got.svg"));
+    fs::remove(Path("a.svg"));
+
+    // A regular file behind the descriptor is replaced whole under its name; one whose name is
+    // deleted has none, and gets the picture in place rather than a new file named after it.
+    std::ofstream(Path("kept.png")) << "old";
+    const int kept = open(Path("kept.png").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int gone = open(Path("delme").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(kept, 0);
+    ASSERT_GE(gone, 0);
+    ASSERT_EQ(write(gone, "old bytes", 9), 9);
+    fs::remove(Path("delme"));
+    for (const int fd : {kept, gone}) {
+        const Result r = Finish(
+            Start({TETRA_REPLAY, "--png", "/dev/fd/7", "f1"}, out, err, {{fd, 7}}), out, err);
+        EXPECT_EQ(r.status, 0) << r.err;
+    }
+    EXPECT_TRUE(ReadWholeFile(Path("kept.png")) == png);
+    std::string deleted(png.size() + 16, '\0');
+    deleted.resize(static_cast<std::size_t>(pread(gone, deleted.data(), deleted.size(), 0)));
+    EXPECT_TRUE(deleted == png) << "the deleted file holds " << deleted.size() << " bytes";
+    close(kept);
+    close(gone);
+    EXPECT_EQ(Files(), std::vector<std::string>{"kept.png"}) << "no file named after a link";
+
+    // The name the descriptor was opened by is gone, another name stays: there is no name
+    // known to replace it under, and writing in place would change it under the other name.
+    std::ofstream(Path("first")) << "old";
+    fs::create_hard_link(Path("first"), Path("second"));
+    const int split = open(Path("first").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(split, 0);
+    fs::remove(Path("first"));
+    const Result refused =
+        Finish(Start({TETRA_REPLAY, "--png", "/dev/fd/7", "f1"}, out, err, {{split, 7}}), out, err);
+    close(split);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err,
+              "tetra-replay: cannot write '/dev/fd/7': the file it leads to has no name here to "
+              "replace it under (moved to another folder tree, or its name deleted while other "
+              "names stay); give one of its names\n");
+    EXPECT_EQ(ReadWholeFile(Path("second")), "old");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"kept.png", "second"}));
+    fs::remove(out);
+    fs::remove(err);
+}
+
+// strace sends the signal as the program enters its first fsync, the temporary file written
+// and not yet renamed; the program must remove it and end by that very signal. (SIGPIPE is
+// ignored while a picture file is written: a reader gone from the table must not stop it.)
+TEST_F(TempDir, EveryEndingSignalRemovesTheTemporaryFile) {
+    const int signals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,   SIGTRAP,      SIGABRT,
+                           SIGBUS,  SIGFPE,    SIGUSR1, SIGSEGV,  SIGUSR2,      SIGALRM,
+                           SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ,  SIGVTALRM,    SIGPROF,
+                           SIGPOLL, SIGPWR,    SIGSYS,  SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+    const std::string out = Scratch("out"), err = Scratch("err");
+    for (const int signal : signals) {
+        std::ofstream(Path("a.png")) << "old";
+        const std::string inject = "inject=fsync:signal=" + std::to_string(signal) + ":when=1";
+        // The sanitizers' own handlers of faults would otherwise stand in the program's way.
+        const pid_t pid = Start({STRACE, "-o", "/dev/null", "-e", "trace=fsync", "-e", inject,
+                                 TETRA_REPLAY, "--png", Path("a.png"), "f1"},
+                                out, err, {},
+                                {"ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:"
+                                 "handle_sigill=0:handle_abort=0:detect_leaks=0"});
+        const Result r = Finish(pid, out, err);
+        EXPECT_EQ(r.signal, signal)
+            << strsignal(signal) << ": status " << r.status << ", " << r.err;
+        EXPECT_TRUE(ReadWholeFile(Path("a.png")) == "old") << strsignal(signal);
+        EXPECT_EQ(Files(), std::vector<std::string>{"a.png"}) << strsignal(signal);
+    }
+    fs::remove(out);
+    fs::remove(err);
+}
+
+// Removes name in folder, and all below it, through descriptors: no path gets too long.
+void RemoveTree(int folder, const std::string& name) {
+    if (unlinkat(folder, name.c_str(), 0) == 0) {
+        return;
+    }
+    const int fd = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (DIR* d = fd >= 0 ? fdopendir(fd) : nullptr) {
+        std::vector<std::string> names;
+        while (const dirent* e = readdir(d)) {
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) {
+                names.emplace_back(e->d_name);
+            }
+        }
+        for (const std::string& n : names) {
+            RemoveTree(dirfd(d), n);
+        }
+        closedir(d);
+    }
+    unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+}
+
+// Makes folders below at, each opened from the one above, whose names with the slashes
+// between them take exactly bytes bytes; returns that relative path and the deepest folder.
+std::pair<std::string, int> MakeFolders(int at, std::size_t bytes, char letter) {
+    std::string path;
+    int folder = dup(at);
+    for (std::size_t left = bytes; left > 0;) {
+        const std::size_t n = left > 200 ? 199 : left;
+        const std::string name(n, letter);
+        mkdirat(folder, name.c_str(), 0755);
+        const int next = openat(folder, name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        close(folder);
+        folder = next;
+        path += name;
+        left -= n;
+        if (left > 0) {
+            path += '/';
+            --left;
+        }
+    }
+    return {path, folder};
+}
+
+// Paths as long as the kernel takes and longer, made and read here through descriptors: the
+// names are resolved folder by folder, not joined into one string.
+TEST_F(TempDir, LongPathsAndLongRelativeLinks) {
+    ASSERT_EQ(Replay("--png " + ShellQuoted(Path("a.png")) + " f1").status, 0);
+    const std::string png = ReadWholeFile(Path("a.png"));
+    fs::remove(Path("a.png"));
+    struct Case {
+        const char* what;
+        std::size_t length;  // of the path given
+        std::size_t target;  // of the link's relative target, 0 for no link
+        bool up;             // the target goes out of the link's folder and back into it
+    };
+    const Case cases[] = {
+        {"a link at 3,842 bytes to 310 bytes further down", 3842, 310, false},
+        {"a link at 3,842 bytes to 310 bytes up and down again", 3842, 310, true},
+        {"a file at 4,500 bytes, past what one lookup takes", 4500, 0, false},
+    };
+    const int top = open(dir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (const Case& c : cases) {
+        const std::string last = c.target != 0 ? "lk" : "p.png";
+        const auto [below, at] =
+            MakeFolders(top, c.length - dir_.string().size() - 2 - last.size(), 'd');
+        std::string path = dir_.string();
+        path += "/" + below;
+        path += "/" + last;
+        ASSERT_EQ(path.size(), c.length) << c.what;
+        std::string written = last;  // relative to at
+        if (c.target != 0) {
+            const std::string name = "/p.png";
+            const std::string up = c.up ? "../" + below.substr(below.rfind('/') + 1) + "/" : "";
+            const auto [down, deepest] = MakeFolders(at, c.target - up.size() - name.size(), 't');
+            close(deepest);
+            written = up;
+            written += down;
+            written += name;
+            ASSERT_EQ(written.size(), c.target);
+            ASSERT_EQ(symlinkat(written.c_str(), at, "lk"), 0);
+        }
+        const Result r = Replay("--png " + ShellQuoted(path) + " f1");
+        EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
+        const int fd = openat(at, written.c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_GE(fd, 0) << c.what;
+        EXPECT_TRUE(fd >= 0 && ReadAll(fd) == png) << c.what;
+        close(fd);
+        struct stat st {};
+        EXPECT_EQ(fstatat(at, last.c_str(), &st, AT_SYMLINK_NOFOLLOW), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), c.target != 0) << c.what << ": the link stays";
+        close(at);
+        RemoveTree(top, below.substr(0, below.find('/')));
+        EXPECT_EQ(Files(), std::vector<std::string>{}) << c.what;
+    }
+    close(top);
+}
+
+// Each message as the user reads it: what is wrong, in the words of the system's own tools
+// (ls, cat) where there are some, and the folder named when it is the folder that refuses.
+TEST_F(TempDir, FileMessagesSayWhatIsWrong) {
+    std::ofstream(Path("o.png")) << "old";
+    fs::create_directories(Path("ro"));
+    std::ofstream(Path("ro/a.png")) << "old";
+    chmod(Path("ro/a.png").c_str(), 0666);
+    chmod(Path("ro").c_str(), 0555);
+    const int sock = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(Path("sock").size(), sizeof address.sun_path);
+    Path("sock").copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const std::string as = geteuid() == 0 ? std::string(kAsNobody) + " " : "";
+    struct Case {
+        std::string file;
+        std::string message;  // after "tetra-replay: cannot write 'FILE': "
+        bool asUser = false;  // the root user may write in any folder: run as an ordinary one
+    };
+    const Case cases[] = {
+        {Path("nosuch/"), "No such file or directory"},
+        {Path("o.png/"), "Not a directory"},
+        {Path("ro/"), "Is a directory"},
+        {Path("ro/.."), "Is a directory"},
+        {Path("sock"),
+         "it is a socket, which cannot be opened by its name (a descriptor open on one can be "
+         "given as /dev/fd/N)"},
+        {Path("ro/a.png"), "Permission denied to create a file in its folder '" + Path("ro") + "'",
+         true},
+        {Path("ro/new.png"),
+         "Permission denied to create a file in its folder '" + Path("ro") + "'", true},
+        {"/dev/fd/9", "No such file or directory"},
+        {"/dev/fd/3", "No such file or directory"},  // the first number the program may open
+    };
+    for (const Case& c : cases) {
+        const Result r = Shell("exec " + (c.asUser ? as : "") + ShellQuoted(TETRA_REPLAY) +
+                               " --png " + ShellQuoted(c.file) + " enter 3>&- 9>&-");
+        EXPECT_EQ(r.status, 1) << c.file;
+        EXPECT_EQ(r.err, "tetra-replay: cannot write '" + c.file + "': " + c.message + "\n");
+    }
+    close(sock);
+    chmod(Path("ro").c_str(), 0755);
+    EXPECT_EQ(ReadWholeFile(Path("o.png")), "old");
+    EXPECT_EQ(ReadWholeFile(Path("ro/a.png")), "old");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"o.png", "ro", "sock"}));
+}
+
+// With someone at the terminal, a FIFO nobody reads yet is said to be waited for, once; the
+// terminal is a pseudo-terminal of the test's own.
+TEST_F(TempDir, AFifoWithoutAReaderIsSaidToBeWaitedFor) {
+    ASSERT_EQ(Replay("--svg " + ShellQuoted(Path("a.svg")) + " f1").status, 0);
+    const std::string svg = ReadWholeFile(Path("a.svg"));
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string terminal = ptsname(master);
+    const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(slave, 0);
+    const std::string out = Scratch("out"), err = Scratch("err");
+    const pid_t pid = Start({TETRA_REPLAY, "--svg", Path("fifo"), "f1"}, out, err, {{slave, 2}});
+    close(slave);
+    const std::string said = "tetra-replay: waiting for a reader of '" + Path("fifo") + "'";
+    std::string screen;
+    for (int waited = 0; screen.find(said) == std::string::npos && waited < 30000; waited += 100) {
+        pollfd ready{master, POLLIN, 0};
+        char buffer[512];
+        if (poll(&ready, 1, 100) > 0) {
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n <= 0) {
+                break;
+            }
+            screen.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    EXPECT_NE(screen.find(said), std::string::npos) << "the terminal shows: " << screen;
+    const int reader = open(Path("fifo").c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string got = ReadAll(reader);
+    close(reader);
+    const Result r = Finish(pid, out, err);
+    for (pollfd ready{master, POLLIN, 0}; poll(&ready, 1, 0) > 0;) {
+        char buffer[512];
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        screen.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(master);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(got == svg) << "the reader got " << got.size() << " bytes";
+    EXPECT_EQ(screen.find(said), screen.rfind(said)) << "said once: " << screen;
+    fs::remove(out);
+    fs::remove(err);
 }
 
 TEST(ReplayOptions, HelpAndVersion) {

@@ -75,7 +75,7 @@ for args in "--png no/such/folder/b.png" "--svg a.png/b.svg" "--png folder" "--s
     # shellcheck disable=SC2086
     run $args enter f1
     [[ $status == 1 ]] || fail "$context: $args exit $status"
-    grep -q "^tetra-replay: cannot write ${args#* }: " err || fail "$context: $args said $(cat err)"
+    grep -q "^tetra-replay: cannot write '${args#* }': " err || fail "$context: $args said $(cat err)"
     [[ $(cat a.png) == old ]] || fail "$context: $args changed a.png"
     [[ -z $(ls -A folder) ]] || fail "$context: $args left $(ls -A folder) in the folder"
     expect_files a.png folder

@@ -1,5 +1,6 @@
 // Windows: the C runtime's argv is in the ANSI code page, which cannot hold every file name;
-// the wide command line can, so the arguments are split from it and converted to UTF-8.
+// the wide command line can, so the arguments are split from it and converted to UTF-8 (a
+// name that is not Unicode text kept apart, to be refused rather than changed).
 #include "platform/os/CommandLine.h"
 
 // clang-format off
@@ -21,7 +22,7 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     }
     std::vector<std::string> args;
     for (int i = 1; i < n; ++i) {
-        args.push_back(Narrow(wide[i]));
+        args.push_back(NarrowName(wide[i]));
     }
     LocalFree(wide);
     return args;

@@ -1,7 +1,7 @@
 // Telling whether two names reach one file: by the volume and file index the system gives an
-// open file, so that links, 8.3 names and letter case all compare equal.
-#include <cwctype>
-#include <filesystem>
+// open file, so that links, 8.3 names and letter case all compare equal; two names of files
+// not yet made by their folders' identity and their own names, letter case aside.
+#include <string_view>
 
 #include "platform/os/WholeFile.h"
 #include "platform/os/win32/Utf16.h"
@@ -24,16 +24,69 @@ bool IdOf(HANDLE h, FileId& id) {
     return true;
 }
 
-bool IdOf(const std::string& path, FileId& id) {
+// Equal as the file system compares names: each letter by its upper case, Cyrillic included.
+bool SameName(std::wstring_view a, std::wstring_view b) {
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(),
+                                static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+// The full path by the system's own rules ("..", trailing dots and spaces, NUL as \\.\NUL), and
+// where its last part starts. False if the name is none the system takes.
+bool FullPath(const std::string& path, std::wstring& full, std::size_t& name) {
     std::wstring wide;
     try {
         wide = Widen(path);
     } catch (const OsError&) {
         return false;
     }
+    const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0) {
+        return false;
+    }
+    full.assign(size, L'\0');
+    wchar_t* part = nullptr;
+    const DWORD n = GetFullPathNameW(wide.c_str(), size, full.data(), &part);
+    if (n == 0 || n >= size) {
+        return false;
+    }
+    name = part != nullptr ? static_cast<std::size_t>(part - full.data()) : n;
+    full.resize(n);
+    return true;
+}
+
+// A device or pipe: \\.\NAME or \\?\NAME other than a drive's path, or a server's pipe share
+// (\\server\pipe\NAME). Opened even only to look at it, a pipe would give its one free
+// instance to this program, and its server's real reader would be left without it.
+bool IsDevice(std::wstring_view full) {
+    auto starts = [&](std::wstring_view head) {
+        return full.size() >= head.size() && SameName(full.substr(0, head.size()), head);
+    };
+    std::wstring_view unc;
+    if (starts(L"\\\\?\\UNC\\") || starts(L"\\\\.\\UNC\\")) {
+        unc = full.substr(8);
+    } else if (starts(L"\\\\?\\") || starts(L"\\\\.\\")) {
+        return !(full.size() >= 6 && full[5] == L':');
+    } else if (starts(L"\\\\")) {
+        unc = full.substr(2);
+    } else {
+        return false;
+    }
+    const std::size_t share = unc.find_first_of(L"\\/");
+    if (share == std::wstring_view::npos) {
+        return false;
+    }
+    const std::wstring_view rest = unc.substr(share + 1);
+    const std::wstring_view shareName = rest.substr(0, rest.find_first_of(L"\\/"));
+    return SameName(shareName, L"pipe");
+}
+
+bool IdOf(const std::wstring& full, FileId& id) {
+    if (IsDevice(full)) {
+        return false;
+    }
     // No access asked: this only reads what the file is, even of a file open elsewhere.
     const HANDLE h =
-        CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        CreateFileW(full.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         return false;
@@ -43,36 +96,32 @@ bool IdOf(const std::string& path, FileId& id) {
     return got;
 }
 
-std::wstring FullPathFolded(const std::string& path, bool& ok) {
-    std::error_code error;
-    std::wstring full =
-        std::filesystem::weakly_canonical(std::filesystem::absolute(Widen(path), error), error)
-            .wstring();
-    ok = !error;
-    for (wchar_t& c : full) {
-        c = c == L'/' ? L'\\' : static_cast<wchar_t>(std::towlower(c));
-    }
-    return full;
-}
-
 }  // namespace
 
 bool IsStandardOutputFile(const std::string& path) {
     FileId named, out;
-    return IdOf(path, named) && IdOf(GetStdHandle(STD_OUTPUT_HANDLE), out) && named == out;
+    std::wstring full;
+    std::size_t name = 0;
+    return IdOf(GetStdHandle(STD_OUTPUT_HANDLE), out) && FullPath(path, full, name) &&
+           IdOf(full, named) && named == out;
 }
 
 bool SameFileOrPath(const std::string& a, const std::string& b) {
-    FileId ia, ib;
-    if (IdOf(a, ia) && IdOf(b, ib)) {
-        return ia == ib;
-    }
-    try {
-        bool okA = false, okB = false;
-        const std::wstring fa = FullPathFolded(a, okA);
-        const std::wstring fb = FullPathFolded(b, okB);
-        return okA && okB && fa == fb;
-    } catch (const OsError&) {
+    std::wstring fa, fb;
+    std::size_t na = 0, nb = 0;
+    if (!FullPath(a, fa, na) || !FullPath(b, fb, nb)) {
         return false;
     }
+    FileId ia, ib;
+    const bool existsA = IdOf(fa, ia);
+    const bool existsB = IdOf(fb, ib);
+    if (existsA && existsB) {
+        return ia == ib;
+    }
+    FileId folderA, folderB;
+    if (!existsA && !existsB && IdOf(fa.substr(0, na), folderA) &&
+        IdOf(fb.substr(0, nb), folderB) && folderA == folderB) {
+        return SameName(std::wstring_view(fa).substr(na), std::wstring_view(fb).substr(nb));
+    }
+    return SameName(fa, fb);
 }

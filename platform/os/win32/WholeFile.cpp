@@ -1,6 +1,6 @@
-// Temporary file beside the target under a short name of its own (so a long target name
-// cannot make it too long), written, flushed to disk, then moved over the target in one step;
-// on any failure the temporary file is deleted.
+// Temporary file beside the file a name leads to (links followed) under a short name of its
+// own, written, flushed to disk, then put in its place in one step; on any failure the
+// temporary file is deleted. Devices and pipes are written as they are.
 #include "platform/os/WholeFile.h"
 
 #include <algorithm>
@@ -13,7 +13,7 @@ namespace {
 
 // The temporary file being written, for the console handler, which runs on a thread of its own.
 // Shared for deletion, so that the handler can delete it while it is still open.
-wchar_t gTemp[MAX_PATH + 64];
+wchar_t gTemp[32768 + 64];  // the longest path the system takes, and the name
 std::atomic<bool> gTempSet{false};
 
 BOOL WINAPI DeleteTemporary(DWORD) {
@@ -66,35 +66,44 @@ DWORD WriteAll(HANDLE h, std::string_view bytes) {
     return 0;
 }
 
-// A device or pipe that exists (NUL, CON, \\.\pipe\...) is no file to replace: it is written
-// in place, as the system itself decides what the name is. True if it was.
-bool WroteInPlace(const std::wstring& target, std::string_view bytes) {
-    const HANDLE h = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        return false;
+// The path of the file h is open on, links followed: "\\?\C:\folder\name".
+std::wstring FinalPath(HANDLE h) {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetFinalPathNameByHandleW(h, path.data(), static_cast<DWORD>(path.size()),
+                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0) {
+            Fail(GetLastError());
+        }
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        path.resize(n);
     }
-    if (GetFileType(h) == FILE_TYPE_DISK) {
-        CloseHandle(h);
-        return false;
-    }
-    const DWORD error = WriteAll(h, bytes);
-    CloseHandle(h);
-    if (error != 0) {
-        Fail(error);
-    }
-    return true;
 }
 
-}  // namespace
-
-void ReplaceFileWhole(const std::string& path, std::string_view bytes) {
-    const std::wstring target = Widen(path);
-    if (WroteInPlace(target, bytes)) {
-        return;
+// Whether a name that cannot be opened is still in its folder: a link to no file, which is not
+// to be replaced (wine's move without MOVEFILE_REPLACE_EXISTING would replace it). Wine finds
+// such a link but gives no entry for it (ERROR_NO_MORE_FILES); a folder that may not be listed
+// tells nothing, and is left to the move.
+bool NameTaken(const std::wstring& target) {
+    WIN32_FIND_DATAW found;
+    const HANDLE h = FindFirstFileW(target.c_str(), &found);
+    if (h != INVALID_HANDLE_VALUE) {
+        FindClose(h);
+        return true;
     }
+    return GetLastError() == ERROR_NO_MORE_FILES;
+}
+
+// bytes whole into the new file target in folder: under a temporary name first, then moved to
+// its own name, or replacing the file at target (existing) with the temporary file taking on its
+// attributes and, by ReplaceFileW, its security descriptor.
+void WriteWhole(const std::wstring& folder, const std::wstring& target, std::string_view bytes,
+                bool existing, DWORD attributes) {
     std::wstring temp;
-    const HANDLE h = CreateTemporary(FolderOf(target), temp);
+    const HANDLE h = CreateTemporary(folder, temp);
     if (temp.size() < std::size(gTemp)) {
         std::wmemcpy(gTemp, temp.c_str(), temp.size() + 1);
         gTempSet.store(true);
@@ -116,11 +125,76 @@ void ReplaceFileWhole(const std::string& path, std::string_view bytes) {
     if (!CloseHandle(h)) {
         abandon(GetLastError(), false);
     }
-    if (!MoveFileExW(temp.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        abandon(GetLastError(), false);
+    if (existing) {
+        // ReplaceFileW merges the attributes too, but wine's does not. The DACL is left to it
+        // alone: wine keeps none, and one copied by hand would become a wider Unix mode than the
+        // file had (0600 as 0775).
+        if (!SetFileAttributesW(temp.c_str(), attributes)) {
+            abandon(GetLastError(), false);
+        }
+        if (!ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                          nullptr, nullptr)) {
+            abandon(GetLastError(), false);
+        }
+    } else if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        abandon(GetLastError(), false);  // something took the name meanwhile: it is kept
     }
     gTempSet.store(false);
+}
+
+}  // namespace
+
+void ReplaceFileWhole(const std::string& path, std::string_view bytes) {
+    const std::wstring target = Widen(path);
+    // Opened as the system decides what the name is: links followed, devices and pipes (NUL,
+    // CON, \\.\pipe\...) connected once, and a file the user may not write refused here.
+    const HANDLE h = CreateFileW(target.c_str(), GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND) {
+            Fail(error);
+        }
+        if (NameTaken(target)) {
+            Fail(ERROR_CANT_RESOLVE_FILENAME);
+        }
+        WriteWhole(FolderOf(target), target, bytes, false, 0);
+        return;
+    }
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        const DWORD error = WriteAll(h, bytes);
+        CloseHandle(h);
+        if (error != 0) {
+            Fail(error);
+        }
+        return;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(h, &info)) {
+        const DWORD error = GetLastError();
+        CloseHandle(h);
+        Fail(error);
+    }
+    // Read-only is the user's "do not write this". Windows refuses to open such a file for
+    // writing, but wine run as root opens it, so the attribute itself is asked.
+    if ((info.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+        CloseHandle(h);
+        Fail(ERROR_ACCESS_DENIED);
+    }
+    std::wstring final;
+    try {
+        final = FinalPath(h);
+    } catch (...) {
+        CloseHandle(h);
+        throw;
+    }
+    CloseHandle(h);
+    // Archive marks a file changed since its last backup, as this one now is.
+    constexpr DWORD kKept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    WriteWhole(FolderOf(final), final, bytes, true,
+               (info.dwFileAttributes & kKept) | FILE_ATTRIBUTE_ARCHIVE);
 }
 
 void DeleteTemporaryOnConsoleEvents() {

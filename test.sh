@@ -10,19 +10,21 @@
 # libx11-dev (the tests' pixel read-back helper), libxtst-dev, libxext-dev and libxdamage-dev
 # (the benchmarks' key presses, raw Xlib window and first-frame timer), strace (holds
 # tetra-replay in a system call for its signal tests), clang with its fuzzer runtime,
-# clang-format, mingw-w64 with wine (the line tests' reference, the Windows GDI's own lines, and
-# the Windows build), GoogleTest's sources (the Windows unit tests), unzip and perl (the zip's
-# listing and a PNG reader of the Windows tests), emscripten (the web build; it brings node),
-# chromium and python3-websocket (the page's tests over the DevTools protocol), sway, wtype, grim
-# and jq (the window tests on Wayland: a headless compositor, its key events, its screenshots,
-# and reading its reports). With CI=true, warnings are errors and the formatting is checked.
-# With --install-only it stops once the packages are there.
+# clang-format, clang-tidy and shellcheck (the checks of the sources and scripts under CI),
+# mingw-w64 with wine (the line tests' reference, the Windows GDI's own lines, and the Windows
+# build), GoogleTest's sources (the Windows unit tests), unzip and perl (the zip's listing and a
+# PNG reader of the Windows tests), emscripten (the web build; it brings node), chromium and
+# python3-websocket (the page's tests over the DevTools protocol), sway, wtype, grim and jq (the
+# window tests on Wayland: a headless compositor, its key events, its screenshots, and reading
+# its reports). With CI=true, warnings are errors, and the formatting, the scripts (shellcheck)
+# and the Linux sources (clang-tidy, the project's .clang-tidy) are checked. With --install-only
+# it stops once the packages are there.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-packages.sh cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev \
     xvfb xdotool x11-utils openbox libx11-dev libxtst-dev libxext-dev libxdamage-dev strace clang \
-    libclang-rt-dev clang-format g++-mingw-w64-x86-64-posix wine wine64 googletest unzip perl \
-    emscripten chromium python3-websocket sway wtype grim jq
+    libclang-rt-dev clang-format clang-tidy shellcheck g++-mingw-w64-x86-64-posix wine wine64 \
+    googletest unzip perl emscripten chromium python3-websocket sway wtype grim jq
 [[ ${1:-} == --install-only ]] && exit 0
 
 jobs=$(nproc)
@@ -32,12 +34,28 @@ if [[ ${CI:-} == true ]]; then
     echo "== formatting"
     find app bench drawing geometry platform replay tests tools \( -name '*.cpp' -o -name '*.h' \) \
         -print0 | xargs -0 clang-format --dry-run --Werror
+    echo "== shell scripts"
+    # Every script of the tree, wherever it is, but none of what builds or packages leave.
+    find . \( -name .git -o -name build -o -name node_modules \) -prune -o -name '*.sh' -print0 |
+        xargs -0 shellcheck -x -S warning .ci/run
 fi
 
 echo "== build and test"
 cmake --preset main -DTETRA_WERROR=$werror >/dev/null
 cmake --build --preset main -j"$jobs"
 ctest --preset main -j"$jobs"
+
+if [[ ${CI:-} == true ]]; then
+    echo "== clang-tidy over the Linux sources"
+    # Every source of the tree that the main build compiles (its compile_commands.json), none
+    # that it generates.
+    run-clang-tidy -p build/main -j"$jobs" -quiet "^$PWD/(?!build/)" >build/main/clang-tidy.log 2>&1 ||
+        { cat build/main/clang-tidy.log; exit 1; }
+    if grep -E 'warning:|error:' build/main/clang-tidy.log; then
+        echo "clang-tidy: the findings above"
+        exit 1
+    fi
+fi
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset sanitize -DTETRA_WERROR=$werror >/dev/null
@@ -64,10 +82,11 @@ echo "Web build, tests and zip: $((SECONDS - start)) s"
 
 echo "== Windows build and tests"
 start=$SECONDS
-# tetra-replay.exe is compared with the Linux tetra-replay built above, and tetra.exe's window
-# is read back with the Linux build's xprobe.
+# tetra-replay.exe is compared with the Linux tetra-replay built above, tetra.exe's window is
+# read back with the Linux build's xprobe, and its icon is written by the Linux build's tool.
 cmake --preset windows -DTETRA_WERROR=$werror -DTETRA_HOST_REPLAY="$PWD/build/main/replay/tetra-replay" \
-    -DTETRA_HOST_XPROBE="$PWD/build/main/tests/window/xprobe" >/dev/null
+    -DTETRA_HOST_XPROBE="$PWD/build/main/tests/window/xprobe" \
+    -DTETRA_HOST_ICON_TO_ICO="$PWD/build/main/tools/icon-to-ico" >/dev/null
 cmake --build --preset windows -j"$jobs"
 ctest --preset windows -j"$jobs"
 cpack --preset windows | tail -n 1

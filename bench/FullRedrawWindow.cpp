@@ -8,8 +8,9 @@ int main(int, char**) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("bare keys", 192, 121, TETRA_FORM_WIDTH,
-                                          TETRA_FORM_HEIGHT, SDL_WINDOW_RESIZABLE);
+    SDL_Window* window =
+        SDL_CreateWindow("bare keys", TETRA_FORM_LEFT, TETRA_FORM_TOP, TETRA_FORM_WIDTH,
+                         TETRA_FORM_HEIGHT, SDL_WINDOW_RESIZABLE);
     if (window == nullptr) {
         return 1;
     }

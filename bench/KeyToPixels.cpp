@@ -1,7 +1,6 @@
 // Key-to-pixels latency in a real X server: the time from an F2 sent through XTest until the
 // window shows the picture it brings, for the program and its yardsticks, taking turns.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <poll.h>
@@ -11,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -18,6 +18,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/window/XGrab.h"
 
 namespace {
 
@@ -38,42 +40,18 @@ struct Failure {
     throw Failure{why};
 }
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned long> pixels;
-    friend bool operator==(const Image&, const Image&) = default;
-};
+using Image = PixelBuffer;
 
-std::optional<Image> Grab(Display* d, Window w) {
-    XWindowAttributes a;
-    if (XGetWindowAttributes(d, w, &a) == 0 || a.map_state != IsViewable) {
-        return std::nullopt;
-    }
-    XImage* x = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width),
-                          static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-    if (x == nullptr) {
-        return std::nullopt;
-    }
-    Image image{a.width, a.height, {}};
-    image.pixels.reserve(static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height));
-    for (int y = 0; y < a.height; ++y) {
-        for (int i = 0; i < a.width; ++i) {
-            image.pixels.push_back(XGetPixel(x, i, y));
-        }
-    }
-    XDestroyImage(x);
-    return image;
+bool operator==(const Image& a, const Image& b) {
+    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
 }
 
-unsigned long PixelAt(Display* d, Window w, int x, int y) {
-    XImage* image = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (image == nullptr) {
+std::uint32_t PixelAt(Display* d, Window w, int x, int y) {
+    const auto p = GrabPixel(d, w, x, y);
+    if (!p) {
         Fail("the window cannot be read back");
     }
-    const unsigned long p = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return p;
+    return *p;
 }
 
 // Waits until the window shows a picture that differs from `from` and holds for 100 ms.
@@ -82,7 +60,7 @@ Image Settled(Display* d, Window w, const std::optional<Image>& from) {
     std::optional<Image> last;
     auto since = Clock::now();
     while (Clock::now() < deadline) {
-        auto now = Grab(d, w);
+        auto now = GrabWindow(d, w);
         if (now && (!from || *now != *from)) {
             if (last && *now == *last) {
                 if (Clock::now() - since >= std::chrono::milliseconds(100)) {
@@ -162,15 +140,15 @@ class Program {
 struct Probe {
     int x = 0;
     int y = 0;
-    unsigned long shows = 0;
+    std::uint32_t shows = 0;
 };
 
 Probe ProbeFor(const Image& from, const Image& to) {
-    std::map<unsigned long, std::size_t> count;
-    for (const unsigned long p : to.pixels) {
+    std::map<std::uint32_t, std::size_t> count;
+    for (const std::uint32_t p : to.pixels) {
         ++count[p];
     }
-    const unsigned long background =
+    const std::uint32_t background =
         std::max_element(count.begin(), count.end(), [](const auto& a, const auto& b) {
             return a.second < b.second;
         })->first;

@@ -13,18 +13,15 @@ for program in "$tetra" "$probe" "$build/replay/tetra-replay" "$build/bench/same
     [[ -x $program ]] || { echo "not a program: $program" >&2; exit 2; }
 done
 work=$(mktemp -d)
-trap 'kill ${xvfb:-} 2>/dev/null; rm -rf "$work"' EXIT
+xvfb_pid=
+# shellcheck disable=SC2086
+trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
+# shellcheck source=../tests/XSession.sh
+source "$(dirname "$0")/../tests/XSession.sh"
+start_server || { echo "Xvfb did not start" >&2; exit 1; }
 # The pictures after one F2 and after two: the two that the program alternates between.
 "$build/replay/tetra-replay" --png "$work/f2-once.png" f2 >/dev/null
 "$build/replay/tetra-replay" --png "$work/f2-twice.png" f2 f2 >/dev/null
-exec 3> "$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
-[[ -s $work/display ]] || { echo "Xvfb did not start" >&2; exit 1; }
-display=":$(head -1 "$work/display")"
-export DISPLAY=$display
 unset WAYLAND_DISPLAY
 cd "$work"
 "$probe" "$rounds" "$presses" "$tetra" \

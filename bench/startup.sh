@@ -16,15 +16,13 @@ programs=("$build/app/tetra" "$build/bench/bare-window" "$build/bench/bare-windo
 # The environment each starts in, besides this script's.
 composefile=("" "" /dev/null "")
 work=$(mktemp -d)
-exec 3> "$work/display"
+xvfb_pid=
+# shellcheck disable=SC2086
+trap 'kill $xvfb_pid 2>/dev/null; [[ -n ${KEEP:-} ]] && cp -r "$work" "$KEEP"; rm -rf "$work"' EXIT
+# shellcheck source=../tests/XSession.sh
+source "$(dirname "$0")/../tests/XSession.sh"
 # No reset when the last client leaves: the next run would wait for the server to start over.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-trap 'kill $xvfb 2>/dev/null; [[ -n ${KEEP:-} ]] && cp -r "$work" "$KEEP"; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
-display=":$(head -1 "$work/display")"
-export DISPLAY=$display
+start_server -noreset || { echo "Xvfb did not start" >&2; exit 1; }
 # SDL's defaults, whatever the shell running this has chosen.
 unset WAYLAND_DISPLAY XCOMPOSEFILE
 

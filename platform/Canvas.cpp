@@ -11,7 +11,7 @@
 #include "platform/WindowBackend.h"
 
 namespace {
-TColor btnFace = RGB(240, 240, 240);
+TColor btnFace = kDefaultButtonFace;
 TColor windowText = clBlack;
 }  // namespace
 
@@ -36,11 +36,7 @@ TColor ColorToRGB(TColor colour) {
 }
 
 std::uint32_t ColorToPixel(TColor colour) {
-    const TColor c = ColorToRGB(colour);
-    const std::uint32_t r = c & 0xFF;
-    const std::uint32_t g = (c >> 8) & 0xFF;
-    const std::uint32_t b = (c >> 16) & 0xFF;
-    return (r << 16) | (g << 8) | b;
+    return RgbToPixel(ColorToRGB(colour));
 }
 
 void TCanvas::MoveTo(int x, int y) {

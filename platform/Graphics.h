@@ -20,10 +20,17 @@ constexpr TColor clBtnFace = kSystemColour | 15;
 constexpr TColor RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return TColor(r) | (TColor(g) << 8) | (TColor(b) << 16);
 }
+// The button face where no system colour scheme gives one: the colour of the platform the
+// program comes from, and so the background of its window.
+constexpr TColor kDefaultButtonFace = RGB(240, 240, 240);
+// The pixel value (0x00RRGGBB) of a plain colour.
+constexpr std::uint32_t RgbToPixel(TColor rgb) {
+    return ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
+}
 // Resolves system colours to the plain colours this program shows.
 TColor ColorToRGB(TColor colour);
 // Takes the system colours from the window's platform where it has them; forms do this when
-// they are created. Until then, and on platforms without them, clBtnFace is RGB(240, 240, 240).
+// they are created. Until then, and on platforms without them, clBtnFace is kDefaultButtonFace.
 void ReadSystemColours();
 // What clBtnFace resolves to from now on, for a program without a window that shows the
 // system's colour all the same; a later ReadSystemColours keeps it where the platform has none.

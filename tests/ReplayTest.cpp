@@ -186,11 +186,11 @@ TEST_F(TempDir, PngIsTheClientAreaPixelForPixel) {
 // The file libpng's simplified API makes of the picture after one turn with its default
 // settings, kept from a separate encoding: how the encoder is called must not change a byte.
 TEST_F(TempDir, PngAfterOneTurnIsTheKnownFile) {
-    const Result r = Replay("--png " + Quote(Path("a.png")) + " f1");
+    const Result r = Replay("--png " + ShellQuoted(Path("a.png")) + " f1");
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::string known = ReadFile(PNG_AFTER_ONE_TURN);
+    const std::string known = ReadWholeFile(PNG_AFTER_ONE_TURN);
     ASSERT_EQ(known.size(), 3523u);
-    EXPECT_TRUE(ReadFile(Path("a.png")) == known);
+    EXPECT_TRUE(ReadWholeFile(Path("a.png")) == known);
 }
 
 TEST_F(TempDir, SvgHoldsTheStrokesSinceTheLastClear) {

@@ -9,8 +9,11 @@ set -uo pipefail
 export LC_ALL=C.UTF-8
 unset WAYLAND_DISPLAY XCOMPOSEFILE
 
+# The scripts that source this file read these.
+# shellcheck disable=SC2034
 tetra=$(realpath "$1") replay=$(realpath "$2") xprobe=$(realpath "$3") fails_once=$(realpath "$4")
 shift 4
+# shellcheck disable=SC2034
 args=("$@")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)

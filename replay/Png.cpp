@@ -1,13 +1,83 @@
-// libpng's simplified API: no setjmp, whole images in memory.
+// libpng's simplified API: no setjmp, whole images in memory. A picture of at most 256 colours
+// is written colour-mapped (libpng packs 1, 2 or 4 bits a pixel for 2, 4 or 16 entries), any
+// other as 8-bit RGB.
 #include "replay/Png.h"
 
 #include <png.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
+namespace {
+
+constexpr std::size_t kMaxEntries = 256;
+
+struct Indexed {
+    std::vector<unsigned char> indices;                // one byte a pixel, row after row
+    std::array<unsigned char, kMaxEntries * 3> map{};  // R, G, B of each entry
+    std::size_t entries = 0;
+};
+
+// The picture as indices into its colours in order of first appearance, or nothing if it has
+// more than 256. Runs of one colour are the common case, so the last hit is tried first.
+std::optional<Indexed> IndexColours(const PixelBuffer& pixels) {
+    Indexed out;
+    out.indices.resize(pixels.pixels.size());
+    std::array<std::uint32_t, kMaxEntries> colours{};
+    std::uint32_t last = 0;
+    unsigned char lastIndex = 0;
+    for (std::size_t i = 0; i < pixels.pixels.size(); ++i) {
+        const std::uint32_t p = pixels.pixels[i] & 0xFFFFFFu;
+        if (out.entries == 0 || p != last) {
+            std::size_t k = 0;
+            while (k < out.entries && colours[k] != p) {
+                ++k;
+            }
+            if (k == out.entries) {
+                if (k == kMaxEntries) {
+                    return std::nullopt;
+                }
+                colours[k] = p;
+                out.map[k * 3 + 0] = static_cast<unsigned char>(p >> 16);
+                out.map[k * 3 + 1] = static_cast<unsigned char>(p >> 8);
+                out.map[k * 3 + 2] = static_cast<unsigned char>(p);
+                ++out.entries;
+            }
+            last = p;
+            lastIndex = static_cast<unsigned char>(k);
+        }
+        out.indices[i] = lastIndex;
+    }
+    return out;
+}
+
+std::string Write(png_image& image, const void* rows, const void* colourMap) {
+    // Encoded once, into room for the largest file the image could make, left uncleared;
+    // libpng says how much it took.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+    const auto room = std::make_unique_for_overwrite<unsigned char[]>(size);
+    if (!png_image_write_to_memory(&image, room.get(), &size, 0, rows, 0, colourMap)) {
+        throw std::runtime_error(std::string("cannot encode the PNG: ") + image.message);
+    }
+    return {reinterpret_cast<const char*>(room.get()), size};
+}
+
+}  // namespace
+
 std::string EncodePng(const PixelBuffer& pixels) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(pixels.width);
+    image.height = static_cast<png_uint_32>(pixels.height);
+    if (const std::optional<Indexed> indexed = IndexColours(pixels)) {
+        image.format = PNG_FORMAT_RGB_COLORMAP;
+        image.colormap_entries = static_cast<png_uint_32>(indexed->entries);
+        return Write(image, indexed->indices.data(), indexed->map.data());
+    }
     std::vector<unsigned char> rgb(static_cast<std::size_t>(pixels.width) * pixels.height * 3);
     for (std::size_t i = 0; i < pixels.pixels.size(); ++i) {
         const std::uint32_t p = pixels.pixels[i];
@@ -15,17 +85,6 @@ std::string EncodePng(const PixelBuffer& pixels) {
         rgb[i * 3 + 1] = static_cast<unsigned char>(p >> 8);
         rgb[i * 3 + 2] = static_cast<unsigned char>(p);
     }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(pixels.width);
-    image.height = static_cast<png_uint_32>(pixels.height);
     image.format = PNG_FORMAT_RGB;
-    // Encoded once, into room for the largest file the image could make, left uncleared (a
-    // megabyte, of which the file takes a few kilobytes); libpng says how much it took.
-    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
-    const auto room = std::make_unique_for_overwrite<unsigned char[]>(size);
-    if (!png_image_write_to_memory(&image, room.get(), &size, 0, rgb.data(), 0, nullptr)) {
-        throw std::runtime_error(std::string("cannot encode the PNG: ") + image.message);
-    }
-    return {reinterpret_cast<const char*>(room.get()), size};
+    return Write(image, rgb.data(), nullptr);
 }

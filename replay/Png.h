@@ -1,4 +1,5 @@
-// PNG images of a client area: 8-bit RGB, through libpng (or the system's encoder on Windows).
+// PNG images of a client area, exact: colour-mapped when they have at most 256 colours, else
+// 8-bit RGB, through libpng (or 8-bit RGB through the system's encoder on Windows).
 #pragma once
 
 #include <string>

@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "replay/KeyArgs.h"
+#include "replay/Png.h"
 #include "tests/ProgramFixture.h"
 #include "tests/ReadPng.h"
 #include "tests/RecordingCanvas.h"
@@ -183,14 +184,54 @@ TEST_F(TempDir, PngIsTheClientAreaPixelForPixel) {
     EXPECT_EQ(Files(), std::vector<std::string>{"a.png"});
 }
 
-// The file libpng's simplified API makes of the picture after one turn with its default
-// settings, kept from a separate encoding: how the encoder is called must not change a byte.
-TEST_F(TempDir, PngAfterOneTurnIsTheKnownFile) {
+// The picture after one turn, kept from a separate encoding as 8-bit RGB: the file made now is
+// no larger and holds the very same pixels.
+TEST_F(TempDir, PngAfterOneTurnIsNoLargerThanTheKnownFileAndTheSamePixels) {
     const Result r = Replay("--png " + ShellQuoted(Path("a.png")) + " f1");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string known = ReadWholeFile(PNG_AFTER_ONE_TURN);
     ASSERT_EQ(known.size(), 3523u);
-    EXPECT_TRUE(ReadWholeFile(Path("a.png")) == known);
+    EXPECT_LE(ReadWholeFile(Path("a.png")).size(), known.size());
+    const std::optional<PixelBuffer> made = ReadPng(Path("a.png"));
+    const std::optional<PixelBuffer> kept = ReadPng(PNG_AFTER_ONE_TURN);
+    ASSERT_TRUE(made.has_value());
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(made->width, kept->width);
+    EXPECT_EQ(made->height, kept->height);
+    EXPECT_TRUE(made->pixels == kept->pixels);
+}
+
+// Pictures of n colours: the smallest exact form, colour-mapped with the fewest bits a pixel
+// that hold n indices (PNG allows 1, 2, 4 and 8), 8-bit RGB beyond 256; each reads back the
+// same. Colour type and bit depth are bytes 24 and 25 of the file (in its header chunk).
+TEST_F(TempDir, PngIsTheSmallestExactFormForItsColours) {
+    struct Case {
+        int colours;
+        int depth;
+        int colourType;  // 3 colour-mapped, 2 RGB
+    };
+    const Case cases[] = {{1, 1, 3},  {2, 1, 3},  {3, 2, 3},   {4, 2, 3},   {5, 4, 3},
+                          {16, 4, 3}, {17, 8, 3}, {256, 8, 3}, {257, 8, 2}, {5000, 8, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("colours " + std::to_string(c.colours));
+        PixelBuffer picture;
+        picture.Resize(101, 53);  // rows of odd lengths, so packed rows end inside a byte
+        for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+            const auto k =
+                static_cast<std::uint32_t>((i * 7) % static_cast<std::size_t>(c.colours));
+            picture.pixels[i] = (k * 0x010305u + 0x203040u) & 0xFFFFFFu;
+        }
+        const std::string file = EncodePng(picture);
+        ASSERT_GT(file.size(), 26u);
+        EXPECT_EQ(static_cast<unsigned char>(file[24]), c.depth);
+        EXPECT_EQ(static_cast<unsigned char>(file[25]), c.colourType);
+        { std::ofstream(Path("n.png"), std::ios::binary) << file; }
+        const std::optional<PixelBuffer> back = ReadPng(Path("n.png"));
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->width, picture.width);
+        EXPECT_EQ(back->height, picture.height);
+        EXPECT_TRUE(back->pixels == picture.pixels);
+    }
 }
 
 TEST_F(TempDir, SvgHoldsTheStrokesSinceTheLastClear) {

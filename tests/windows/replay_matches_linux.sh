@@ -43,7 +43,7 @@ keys="f1*5 f2 enter"
 # shellcheck disable=SC2086
 "$wine" "$exe" --png windows.png --svg windows.svg $keys >/dev/null || fail "tetra-replay.exe failed"
 perl "$here/png_pixels.pl" linux.png | sed "s/f0f0f0/$face/g" >linux.pixels
-perl "$here/png_pixels.pl" windows.png >windows.pixels || fail "tetra-replay.exe's PNG is not 8-bit RGB"
+perl "$here/png_pixels.pl" windows.png >windows.pixels || fail "tetra-replay.exe's PNG is not one png_pixels.pl reads"
 [[ $(head -n 1 windows.pixels) == "739 480" ]] || fail "PNG size $(head -n 1 windows.pixels)"
 cmp -s linux.pixels windows.pixels || fail "the PNG's pixels differ from Linux's"
 sed "s/#f0f0f0/#$face/" linux.svg | cmp -s - windows.svg || fail "the SVG differs from Linux's"

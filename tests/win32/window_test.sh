@@ -256,9 +256,12 @@ case $behaviour in
     button-face)
         # Set back to Windows 10's colour, the offscreen pictures', however this ends.
         trap 'set_button_face "240 240 240"; cleanup' EXIT
-        set_button_face "200 180 160"
+        face="200 180 160"
+        set_button_face "$face"
         started "window appears with another button face" start_app
-        check "the client area has the system's button face" "$xprobe" wait-fill "$win" c8b4a0 5000
+        # shellcheck disable=SC2086 # three numbers
+        check "the client area has the system's button face" \
+            "$xprobe" wait-fill "$win" "$(printf '%02x%02x%02x' $face)" 5000
         xdotool key Escape
         check "Esc ends it with 0" wait_exit 0
         ;;

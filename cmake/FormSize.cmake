@@ -1,8 +1,9 @@
 # The main form's place and outer size, read from its description, for programs that must open
-# a window like it without reading the description themselves (the benchmarks' yardsticks).
+# a window like it without reading the description themselves (the benchmarks' yardsticks), and
+# for the tests that check the window's.
 foreach(property Left Top Width Height)
-  file(STRINGS "${PROJECT_SOURCE_DIR}/app/TFORM1.form" line REGEX "^ *${property} = [0-9]+$")
-  string(REGEX REPLACE "[^0-9]" "" value "${line}")
+  file(STRINGS "${PROJECT_SOURCE_DIR}/app/TFORM1.form" line REGEX "^ *${property} = -?[0-9]+$")
+  string(REGEX REPLACE "[^-0-9]" "" value "${line}")
   string(TOUPPER "${property}" name)
   set(TETRA_FORM_${name} "${value}")
 endforeach()

@@ -67,6 +67,7 @@ class Win32Backend final : public WindowBackend {
     HWND window_ = nullptr;
     HICON icon_ = nullptr;
     std::deque<WindowEvent> events_;
+    bool dispatching_ = false;  // inside WaitEvent's DispatchMessageW
     std::exception_ptr fault_;  // caught inside the window procedure, thrown from WaitEvent
 };
 
@@ -152,9 +153,11 @@ void Win32Backend::Present(const PixelBuffer& pixels, PixelRect changed) {
 
 void Win32Backend::Queue(const WindowEvent& event) {
     events_.push_back(event);
-    // A message sent from another thread (a resize or a close from another program) is handled
-    // inside GetMessageW, which then waits on for a posted one: post one to wake it.
-    if (InSendMessage()) {
+    // A message not dispatched by WaitEvent was sent from inside GetMessageW, which then waits on
+    // for a posted one: post one to wake it. Such are a message from another thread (a resize or a
+    // close from another program) and the system's own on this thread (a resize by the window
+    // manager, which wine reports while it reads the display's events).
+    if (!dispatching_ || InSendMessage()) {
         PostMessageW(window_, WM_NULL, 0, 0);
     }
 }
@@ -169,7 +172,9 @@ bool Win32Backend::WaitEvent(WindowEvent& event) {
             return false;  // closed, WM_QUIT, or the queue is gone
         }
         TranslateMessage(&message);
+        dispatching_ = true;
         DispatchMessageW(&message);
+        dispatching_ = false;
     }
     event = events_.front();
     events_.pop_front();

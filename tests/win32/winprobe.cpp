@@ -7,6 +7,10 @@
 //   winprobe button-face      GetSysColor(COLOR_BTNFACE) as RRGGBB
 //   winprobe icon EXE         the icon resource MAINICON as the system loads it at 32x32:
 //                             one line a row of AARRGGBB words
+//   winprobe icon-sizes EXE   the sizes of the images in the icon resource MAINICON, one a line
+//   winprobe version EXE      the version resource as the system reads it: "FILEVERSION a.b.c.d",
+//                             then "NAME=VALUE" for each string of the U.S. English block
+//   winprobe manifest EXE     the text of the manifest resource (1)
 //   winprobe show minimise|restore    shows the window so, as the taskbar would; prints
 //                             "iconic" or "normal" as the system then sees it
 //   winprobe size WIDTH HEIGHT resizes the outer rectangle, as dragging the frame would
@@ -22,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -107,6 +112,93 @@ int Icon(const char* exe) {
     return 0;
 }
 
+HMODULE LoadAsData(const char* exe) {
+    HMODULE module = LoadLibraryExA(exe, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (module == nullptr) {
+        std::fprintf(stderr, "winprobe: cannot load %s\n", exe);
+        std::exit(1);
+    }
+    return module;
+}
+
+// The icon group's directory as it is stored in a resource: a header, then 14-byte entries.
+#pragma pack(push, 2)
+struct GroupEntry {
+    BYTE width, height, colours, reserved;
+    WORD planes, bits;
+    DWORD bytes;
+    WORD id;
+};
+#pragma pack(pop)
+
+int IconSizes(const char* exe) {
+    HMODULE module = LoadAsData(exe);
+    HRSRC group = FindResourceW(module, L"MAINICON", reinterpret_cast<LPCWSTR>(RT_GROUP_ICON));
+    if (group == nullptr) {
+        std::fprintf(stderr, "winprobe: no icon MAINICON in %s\n", exe);
+        return 1;
+    }
+    const auto* dir = static_cast<const BYTE*>(LockResource(LoadResource(module, group)));
+    const WORD count = *reinterpret_cast<const WORD*>(dir + 4);
+    for (WORD i = 0; i < count; ++i) {
+        GroupEntry e{};
+        std::memcpy(&e, dir + 6 + i * sizeof e, sizeof e);
+        // Each entry names an image of its own, which the system loads at that size.
+        const int size = e.width == 0 ? 256 : e.width;
+        auto icon = static_cast<HICON>(LoadImageW(module, L"MAINICON", IMAGE_ICON, size, size, 0));
+        ICONINFO info{};
+        BITMAP bitmap{};
+        if (icon == nullptr || !GetIconInfo(icon, &info) ||
+            GetObjectW(info.hbmColor, sizeof bitmap, &bitmap) == 0) {
+            std::fprintf(stderr, "winprobe: the %d pixel icon does not load\n", size);
+            return 1;
+        }
+        std::printf("%d %d %ld %ld %d\n", size, e.height == 0 ? 256 : e.height, bitmap.bmWidth,
+                    bitmap.bmHeight, e.bits);
+    }
+    return 0;
+}
+
+int Version(const char* exe) {
+    const DWORD bytes = GetFileVersionInfoSizeA(exe, nullptr);
+    std::vector<char> data(bytes);
+    if (bytes == 0 || !GetFileVersionInfoA(exe, 0, bytes, data.data())) {
+        std::fprintf(stderr, "winprobe: no version resource in %s\n", exe);
+        return 1;
+    }
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &length)) {
+        return 1;
+    }
+    std::printf("FILEVERSION %lu.%lu.%lu.%lu\n", fixed->dwFileVersionMS >> 16,
+                fixed->dwFileVersionMS & 0xFFFF, fixed->dwFileVersionLS >> 16,
+                fixed->dwFileVersionLS & 0xFFFF);
+    for (const char* name :
+         {"CompanyName", "FileDescription", "FileVersion", "InternalName", "LegalCopyright",
+          "OriginalFilename", "ProductName", "ProductVersion"}) {
+        char* value = nullptr;
+        const std::string path = std::string("\\StringFileInfo\\040904B0\\") + name;
+        if (VerQueryValueA(data.data(), path.c_str(), reinterpret_cast<void**>(&value), &length)) {
+            std::printf("%s=%s\n", name, value);
+        }
+    }
+    return 0;
+}
+
+int Manifest(const char* exe) {
+    HMODULE module = LoadAsData(exe);
+    HRSRC found =
+        FindResourceW(module, MAKEINTRESOURCEW(1), reinterpret_cast<LPCWSTR>(RT_MANIFEST));
+    if (found == nullptr) {
+        std::fprintf(stderr, "winprobe: no manifest in %s\n", exe);
+        return 1;
+    }
+    std::fwrite(LockResource(LoadResource(module, found)), 1, SizeofResource(module, found),
+                stdout);
+    return 0;
+}
+
 int Show(const char* how) {
     HWND w = FindProgramWindow();
     ShowWindow(w, std::strcmp(how, "minimise") == 0 ? SW_MINIMIZE : SW_RESTORE);
@@ -137,6 +229,15 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(cmd, "icon") == 0 && argc == 3) {
         return Icon(argv[2]);
+    }
+    if (std::strcmp(cmd, "icon-sizes") == 0 && argc == 3) {
+        return IconSizes(argv[2]);
+    }
+    if (std::strcmp(cmd, "version") == 0 && argc == 3) {
+        return Version(argv[2]);
+    }
+    if (std::strcmp(cmd, "manifest") == 0 && argc == 3) {
+        return Manifest(argv[2]);
     }
     if (std::strcmp(cmd, "show") == 0 && argc == 3) {
         return Show(argv[2]);

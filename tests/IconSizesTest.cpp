@@ -17,7 +17,7 @@ constexpr std::uint32_t kClear = 0x00000000;
 PixelBuffer Picture(int size, const std::vector<std::uint32_t>& pixels) {
     PixelBuffer p;
     p.Resize(size, size);
-    p.pixels = pixels;
+    p.pixels.assign(pixels.begin(), pixels.end());
     return p;
 }
 

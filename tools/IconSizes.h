@@ -76,7 +76,9 @@ inline PixelBuffer DrawIconAt(const PixelBuffer& picture, int size) {
                 }
             }
             if (all.a == 0) {
-                continue;  // fully transparent: 0
+                // Fully transparent: 0. The buffer's new pixels are not cleared for us.
+                out.pixels[static_cast<std::size_t>(y) * size + x] = 0;
+                continue;
             }
             // The strokes' share of the opaque part, strengthened by the factor the picture
             // shrinks by, at most whole.

@@ -217,6 +217,22 @@ int KeepOwnerAndMode(int fd, const struct stat& old) {
     return fchmod(fd, mode) == 0 ? 0 : errno;
 }
 
+// Renames the temporary file to name: over the file there (existing), or only where the name
+// is still free, so that whatever took it meanwhile (a FIFO, a link, another program's file)
+// is kept. A file system without the no-replace rename gets the plain one. 0, or the errno.
+int PutInPlace(const LinkEnd& end, bool existing) {
+    const int folder = end.folder.get();
+    if (!existing) {
+        if (renameat2(folder, gTempName, folder, end.name.c_str(), RENAME_NOREPLACE) == 0) {
+            return 0;
+        }
+        if (errno != EINVAL && errno != ENOSYS) {
+            return errno;
+        }
+    }
+    return renameat(folder, gTempName, folder, end.name.c_str()) == 0 ? 0 : errno;
+}
+
 // Writes a new name in the folder, or replaces the regular file there, whole or not at all.
 void Replace(const std::string& shown, const LinkEnd& end, std::string_view bytes, bool existing) {
     struct stat old {};
@@ -234,7 +250,7 @@ void Replace(const std::string& shown, const LinkEnd& end, std::string_view byte
         }
     }
     int fd = CreateTemp(shown, end);
-    auto abandon = [&](int error, const char* inFolder = nullptr) {
+    auto abandon = [&](int error, const char* inFolder = nullptr, const char* detail = "") {
         if (fd >= 0) {
             close(fd);
         }
@@ -242,7 +258,7 @@ void Replace(const std::string& shown, const LinkEnd& end, std::string_view byte
         if (inFolder != nullptr) {
             FailInFolder(shown, error, end, inFolder);
         }
-        Fail(shown, error);
+        FailWriting(shown, error, detail);
     };
     if (const int error = WriteAll(fd, bytes)) {
         abandon(error);
@@ -268,8 +284,11 @@ void Replace(const std::string& shown, const LinkEnd& end, std::string_view byte
     }
     {
         const SignalsBlocked blocked;
-        if (renameat(end.folder.get(), gTempName, end.folder.get(), end.name.c_str()) != 0) {
-            abandon(errno, "replace");
+        if (const int error = PutInPlace(end, existing)) {
+            if (error == EEXIST) {
+                abandon(error, nullptr, " (made by someone else while the picture was written)");
+            }
+            abandon(error, "replace");
         }
         gTempFolder = -1;
     }

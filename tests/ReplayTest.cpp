@@ -840,6 +840,67 @@ TEST_F(TempDir, EveryEndingSignalRemovesTheTemporaryFile) {
     fs::remove(err);
 }
 
+// A new name that something else takes while the picture is written keeps what took it: strace
+// stops the program as it enters its first fsync, when the temporary file exists and the name
+// was found free; the name is taken, and the program is let go on.
+TEST_F(TempDir, ANameTakenWhileANewFileIsWrittenIsKept) {
+    struct Case {
+        const char* what;
+        void (*take)(const std::string& path);
+        bool (*kept)(const std::string& path);
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0644); },
+         [](const std::string& p) { return fs::is_fifo(fs::symlink_status(p)); }},
+        {"a symbolic link", [](const std::string& p) { fs::create_symlink("elsewhere.png", p); },
+         [](const std::string& p) { return fs::is_symlink(fs::symlink_status(p)); }},
+        {"another program's file", [](const std::string& p) { std::ofstream(p) << "theirs"; },
+         [](const std::string& p) { return ReadFile(p) == "theirs"; }},
+    };
+    const std::string out = Scratch("out"), err = Scratch("err"), pidFile = Scratch("pid");
+    auto temporary = [&] {
+        const std::vector<std::string> names = Files();
+        return std::any_of(names.begin(), names.end(),
+                           [](const std::string& n) { return n.rfind(".tetra-", 0) == 0; });
+    };
+    for (const Case& c : cases) {
+        fs::remove(pidFile);
+        const std::string script = "echo $$ >" + Quote(pidFile) + "; exec " + Quote(TETRA_REPLAY) +
+                                   " --png " + Quote(Path("new.png")) + " f1";
+        const pid_t strace = Start({STRACE, "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                                    "inject=fsync:signal=SIGSTOP:when=1", "sh", "-c", script},
+                                   out, err);
+        bool written = false;
+        for (int i = 0; i < 20000 && !written; ++i) {
+            written = temporary();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const auto replay = static_cast<pid_t>(std::stol("0" + ReadFile(pidFile)));
+        ASSERT_TRUE(written && replay > 0) << c.what << ": no temporary file appeared";
+        c.take(Path("new.png"));
+        // Until it ends: a SIGCONT that comes before the stop itself is simply sent again.
+        int status = 0;
+        pid_t ended = 0;
+        for (int i = 0; i < 20000 && ended == 0; ++i) {
+            kill(replay, SIGCONT);
+            ended = waitpid(strace, &status, WNOHANG);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(ended, strace) << c.what << ": the program did not end";
+        const std::string said = ReadFile(err);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.what << ": " << said;
+        EXPECT_NE(said.find("cannot write '" + Path("new.png") + "': File exists"),
+                  std::string::npos)
+            << c.what << ": " << said;
+        EXPECT_TRUE(c.kept(Path("new.png"))) << c.what << " was replaced";
+        EXPECT_EQ(Files(), std::vector<std::string>{"new.png"}) << c.what;
+        fs::remove(Path("new.png"));
+    }
+    fs::remove(out);
+    fs::remove(err);
+    fs::remove(pidFile);
+}
+
 // Removes name in folder, and all below it, through descriptors: no path gets too long.
 void RemoveTree(int folder, const std::string& name) {
     if (unlinkat(folder, name.c_str(), 0) == 0) {

@@ -840,22 +840,30 @@ TEST_F(TempDir, EveryEndingSignalRemovesTheTemporaryFile) {
     fs::remove(err);
 }
 
-// A new name that something else takes while the picture is written keeps what took it: strace
-// stops the program as it enters its first fsync, when the temporary file exists and the name
-// was found free; the name is taken, and the program is let go on.
-TEST_F(TempDir, ANameTakenWhileANewFileIsWrittenIsKept) {
+// What takes the name while the picture is written, a new name or one whose old file someone
+// else removes, is kept: strace stops the program as it enters its first fsync, when the
+// temporary file exists and the name was looked at; the name is taken, and the program is let
+// go on.
+TEST_F(TempDir, ANameTakenWhileThePictureIsWrittenIsKept) {
     struct Case {
         const char* what;
+        bool existing;  // the name held a file of its own, removed before the name is taken
         void (*take)(const std::string& path);
         bool (*kept)(const std::string& path);
     };
+    auto fifo = [](const std::string& p) { mkfifo(p.c_str(), 0644); };
+    auto isFifo = [](const std::string& p) { return fs::is_fifo(fs::symlink_status(p)); };
+    auto link = [](const std::string& p) { fs::create_symlink("elsewhere.png", p); };
+    auto isLink = [](const std::string& p) { return fs::is_symlink(fs::symlink_status(p)); };
+    auto theirs = [](const std::string& p) { std::ofstream(p) << "theirs"; };
+    auto isTheirs = [](const std::string& p) { return ReadFile(p) == "theirs"; };
     const Case cases[] = {
-        {"a FIFO", [](const std::string& p) { mkfifo(p.c_str(), 0644); },
-         [](const std::string& p) { return fs::is_fifo(fs::symlink_status(p)); }},
-        {"a symbolic link", [](const std::string& p) { fs::create_symlink("elsewhere.png", p); },
-         [](const std::string& p) { return fs::is_symlink(fs::symlink_status(p)); }},
-        {"another program's file", [](const std::string& p) { std::ofstream(p) << "theirs"; },
-         [](const std::string& p) { return ReadFile(p) == "theirs"; }},
+        {"a FIFO", false, fifo, isFifo},
+        {"a symbolic link", false, link, isLink},
+        {"another program's file", false, theirs, isTheirs},
+        {"a FIFO in place of the file", true, fifo, isFifo},
+        {"a symbolic link in place of the file", true, link, isLink},
+        {"another program's file in place of the file", true, theirs, isTheirs},
     };
     const std::string out = Scratch("out"), err = Scratch("err"), pidFile = Scratch("pid");
     auto temporary = [&] {
@@ -865,6 +873,9 @@ TEST_F(TempDir, ANameTakenWhileANewFileIsWrittenIsKept) {
     };
     for (const Case& c : cases) {
         fs::remove(pidFile);
+        if (c.existing) {
+            std::ofstream(Path("new.png")) << "old";
+        }
         const std::string script = "echo $$ >" + Quote(pidFile) + "; exec " + Quote(TETRA_REPLAY) +
                                    " --png " + Quote(Path("new.png")) + " f1";
         const pid_t strace = Start({STRACE, "-o", "/dev/null", "-e", "trace=fsync", "-e",
@@ -877,6 +888,7 @@ TEST_F(TempDir, ANameTakenWhileANewFileIsWrittenIsKept) {
         }
         const auto replay = static_cast<pid_t>(std::stol("0" + ReadFile(pidFile)));
         ASSERT_TRUE(written && replay > 0) << c.what << ": no temporary file appeared";
+        fs::remove(Path("new.png"));
         c.take(Path("new.png"));
         // Until it ends: a SIGCONT that comes before the stop itself is simply sent again.
         int status = 0;

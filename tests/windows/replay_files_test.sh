@@ -7,6 +7,8 @@
 # Usage: replay_files_test.sh CASE WINE TETRA-REPLAY.EXE REPLAY-HELPER.EXE [LINUX-TETRA-REPLAY]
 #        (with WINEPREFIX set)
 set -uo pipefail
+# shellcheck source=tests/windows/replay_checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/replay_checks.sh"
 case=$1 wine=$2 exe=$3 helper=$4 host=${5:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/replay-files.XXXXXX")
 reference=$work/reference.svg
@@ -17,23 +19,6 @@ cleanup() {
 }
 trap cleanup EXIT
 mkdir "$work/case" && cd "$work/case" || exit 1
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-# Runs the program with the arguments; leaves status, and stdout and stderr in out and err.
-run() {
-    "$wine" "$exe" "$@" >out 2>err
-    status=$?
-}
-# The folder holds exactly the names given (besides out and err).
-expect_files() {
-    local want got
-    want=$(printf '%s\n' "$@" out err | sort)
-    got=$(ls -A | sort)
-    [[ $got == "$want" ]] || fail "$context: files are [$(echo $got)], expected [$(echo $want)]"
-}
 # Waits for a background process to end, at most SECONDS; one still running is killed.
 wait_bounded() {  # wait_bounded PID SECONDS
     for _ in $(seq $(($2 * 20))); do

@@ -214,6 +214,11 @@ int KeepOwnerAndMode(int fd, const struct stat& old) {
     return fchmod(fd, mode) == 0 ? 0 : errno;
 }
 
+// The errno of a file system (or kernel) without the rename asked for.
+bool RenameUnsupported(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
 int PlainRename(const LinkEnd& end) {
     const int folder = end.folder.get();
     if (renameat(folder, gTempName, folder, end.name.c_str()) != 0) {
@@ -243,17 +248,14 @@ int PutInPlace(const LinkEnd& end, const struct stat* old) {
             return EEXIST;
         }
         if (errno != ENOENT) {
-            return errno == EINVAL || errno == ENOSYS ? PlainRename(end) : errno;
+            return RenameUnsupported(errno) ? PlainRename(end) : errno;
         }
         // The old file is gone meanwhile: the name is taken as a new one.
     }
     if (renameat2(folder, gTempName, folder, name, RENAME_NOREPLACE) == 0) {
         return 0;
     }
-    if (errno != EINVAL && errno != ENOSYS) {
-        return errno;
-    }
-    return PlainRename(end);
+    return RenameUnsupported(errno) ? PlainRename(end) : errno;
 }
 
 // Writes a new name in the folder, or replaces the regular file there, whole or not at all.

@@ -848,7 +848,7 @@ TEST_F(TempDir, ANameTakenWhileThePictureIsWrittenIsKept) {
     struct Case {
         const char* what;
         bool existing;  // the name held a file of its own, removed before the name is taken
-        void (*take)(const std::string& path);
+        void (*take)(const std::string& path);  // none: the name is left free
         bool (*kept)(const std::string& path);
     };
     auto fifo = [](const std::string& p) { mkfifo(p.c_str(), 0644); };
@@ -857,6 +857,7 @@ TEST_F(TempDir, ANameTakenWhileThePictureIsWrittenIsKept) {
     auto isLink = [](const std::string& p) { return fs::is_symlink(fs::symlink_status(p)); };
     auto theirs = [](const std::string& p) { std::ofstream(p) << "theirs"; };
     auto isTheirs = [](const std::string& p) { return ReadFile(p) == "theirs"; };
+    auto isPng = [](const std::string& p) { return ReadFile(p).rfind("\x89PNG\r\n", 0) == 0; };
     const Case cases[] = {
         {"a FIFO", false, fifo, isFifo},
         {"a symbolic link", false, link, isLink},
@@ -864,6 +865,7 @@ TEST_F(TempDir, ANameTakenWhileThePictureIsWrittenIsKept) {
         {"a FIFO in place of the file", true, fifo, isFifo},
         {"a symbolic link in place of the file", true, link, isLink},
         {"another program's file in place of the file", true, theirs, isTheirs},
+        {"nothing, the old file only removed", true, nullptr, isPng},
     };
     const std::string out = Scratch("out"), err = Scratch("err"), pidFile = Scratch("pid");
     auto temporary = [&] {
@@ -889,7 +891,9 @@ TEST_F(TempDir, ANameTakenWhileThePictureIsWrittenIsKept) {
         const auto replay = static_cast<pid_t>(std::stol("0" + ReadFile(pidFile)));
         ASSERT_TRUE(written && replay > 0) << c.what << ": no temporary file appeared";
         fs::remove(Path("new.png"));
-        c.take(Path("new.png"));
+        if (c.take != nullptr) {
+            c.take(Path("new.png"));
+        }
         // Until it ends: a SIGCONT that comes before the stop itself is simply sent again.
         int status = 0;
         pid_t ended = 0;
@@ -900,9 +904,11 @@ TEST_F(TempDir, ANameTakenWhileThePictureIsWrittenIsKept) {
         }
         ASSERT_EQ(ended, strace) << c.what << ": the program did not end";
         const std::string said = ReadFile(err);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.what << ": " << said;
-        EXPECT_NE(said.find("cannot write '" + Path("new.png") + "': File exists"),
-                  std::string::npos)
+        const int expected = c.take != nullptr ? 1 : 0;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == expected) << c.what << ": " << said;
+        EXPECT_EQ(
+            said.find("cannot write '" + Path("new.png") + "': File exists") != std::string::npos,
+            c.take != nullptr)
             << c.what << ": " << said;
         EXPECT_TRUE(c.kept(Path("new.png"))) << c.what << " was replaced";
         EXPECT_EQ(Files(), std::vector<std::string>{"new.png"}) << c.what;

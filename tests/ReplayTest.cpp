@@ -878,7 +878,9 @@ TEST_F(TempDir, ANameTakenWhileThePictureIsWrittenIsKept) {
         if (c.existing) {
             std::ofstream(Path("new.png")) << "old";
         }
-        const std::string script = "echo $$ >" + Quote(pidFile) + "; exec " + Quote(TETRA_REPLAY) +
+        // A sanitizer's leak check cannot run under a tracer.
+        const std::string script = "echo $$ >" + Quote(pidFile) +
+                                   "; ASAN_OPTIONS=detect_leaks=0 exec " + Quote(TETRA_REPLAY) +
                                    " --png " + Quote(Path("new.png")) + " f1";
         const pid_t strace = Start({STRACE, "-o", "/dev/null", "-e", "trace=fsync", "-e",
                                     "inject=fsync:signal=SIGSTOP:when=1", "sh", "-c", script},

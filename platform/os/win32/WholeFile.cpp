@@ -105,7 +105,9 @@ HANDLE OpenIdentity(const std::wstring& path) {
                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
-// Whether path is still the very file old describes, not something put there meanwhile.
+// Whether path is still the very file old describes, not something put there meanwhile: a link
+// there is opened as itself, and has an index of its own. (A file may be a reparse point and
+// still be a plain file, as cloud-synced files are.)
 bool StillTheFile(const std::wstring& path, const BY_HANDLE_FILE_INFORMATION& old) {
     const HANDLE h = OpenIdentity(path);
     if (h == INVALID_HANDLE_VALUE) {
@@ -115,8 +117,7 @@ bool StillTheFile(const std::wstring& path, const BY_HANDLE_FILE_INFORMATION& ol
     const bool same = GetFileInformationByHandle(h, &now) &&
                       now.dwVolumeSerialNumber == old.dwVolumeSerialNumber &&
                       now.nFileIndexHigh == old.nFileIndexHigh &&
-                      now.nFileIndexLow == old.nFileIndexLow &&
-                      (now.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+                      now.nFileIndexLow == old.nFileIndexLow;
     CloseHandle(h);
     return same;
 }

@@ -251,11 +251,13 @@ console() {
 
 # strace stops the program as it enters its first fsync (its FlushFileBuffers), the picture
 # complete under its temporary name; the name is then given to something else, and the program
-# let go on. What took the name is kept: a link's own file is not done away with.
+# let go on. What took the name is kept: a link's own file is not done away with. A name only
+# freed gets the picture.
 name_taken() {
     local what job
-    for what in link file; do
+    for what in link file nothing; do
         context="the name taken by a $what while the picture is written"
+        [[ $what == nothing ]] && context="the old file removed while the picture is written"
         rm -f t.svg other.svg
         printf 'old\n' >t.svg
         strace -o /dev/null -e trace=fsync -e inject=fsync:signal=SIGSTOP:when=1 \
@@ -269,11 +271,11 @@ name_taken() {
         compgen -G '.tetra-*' >/dev/null || fail "$context: no temporary file appeared"
         rm t.svg
         printf theirs >other.svg
-        if [[ $what == link ]]; then
-            ln -s other.svg t.svg
-        else
-            mv other.svg t.svg
-        fi
+        case $what in
+            link) ln -s other.svg t.svg ;;
+            file) mv other.svg t.svg ;;
+            nothing) rm other.svg ;;
+        esac
         # Until it ends: a SIGCONT that comes before the stop itself is simply sent again.
         for _ in $(seq 600); do
             kill -0 "$job" 2>/dev/null || break
@@ -283,6 +285,12 @@ name_taken() {
         kill "$job" 2>/dev/null
         wait "$job"
         status=$?
+        if [[ $what == nothing ]]; then
+            [[ $status == 0 ]] || fail "$context: exit $status: $(cat err)"
+            cmp -s t.svg "$reference" || fail "$context: t.svg does not hold the picture"
+            expect_files t.svg
+            continue
+        fi
         [[ $status == 1 ]] || fail "$context: exit $status, expected 1: $(cat err)"
         grep -q "^tetra-replay: cannot write 't.svg': " err || fail "$context: said $(cat err)"
         if [[ $what == link ]]; then

@@ -153,15 +153,20 @@ void WriteWhole(const std::wstring& folder, const std::wstring& target, std::str
         abandon(GetLastError(), false);
     }
     if (old != nullptr) {
-        if (!StillTheFile(target, *old)) {
-            abandon(ERROR_ALREADY_EXISTS, false);
-        }
         // ReplaceFileW merges the attributes too, but wine's does not. The DACL is left to it
         // alone: wine keeps none, and one copied by hand would become a wider Unix mode than the
         // file had (0600 as 0775).
         if (!SetFileAttributesW(temp.c_str(), attributes)) {
             abandon(GetLastError(), false);
         }
+        if (!StillTheFile(target, *old)) {
+            if (NameTaken(target)) {
+                abandon(ERROR_ALREADY_EXISTS, false);
+            }
+            old = nullptr;  // the old file removed meanwhile: its name is taken as a new one
+        }
+    }
+    if (old != nullptr) {
         if (!ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                           nullptr, nullptr)) {
             abandon(GetLastError(), false);

@@ -3,10 +3,14 @@
 
 #include "platform/Application.h"
 
+void CreateMainForm() {
+    Application->Initialize();
+    Application->CreateForm(TForm1::ClassType(), &Form1);
+}
+
 TForm1* ShowMainForm() {
     if (Form1 == nullptr) {
-        Application->Initialize();
-        Application->CreateForm(TForm1::ClassType(), &Form1);
+        CreateMainForm();
         Form1->Show();
     }
     return Form1;

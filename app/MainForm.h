@@ -1,9 +1,12 @@
-// The main form built exactly as the entry function builds it, for the programs that drive it
-// without a message loop: tetra-replay, the tests and the benchmarks.
+// The main form built exactly as the entry function builds it: by the entry functions, and by
+// the programs that drive it without a message loop (tetra-replay, the tests, the benchmarks).
 #pragma once
 
 #include "app/Unit1.h"
 
-// Initialises the application, creates Form1 from its description and shows it, once per
-// process; later calls return the same form.
+// The start-up of every program that has the main form: initialises the application and
+// creates Form1 from its description (not shown yet).
+void CreateMainForm();
+
+// CreateMainForm, then shows the form, once per process; later calls return the same form.
 TForm1* ShowMainForm();

@@ -1,12 +1,11 @@
 // The entry function: build the main form from its description and run its message loop.
 // Command-line arguments are ignored.
-#include "app/Unit1.h"
+#include "app/MainForm.h"
 #include "platform/Application.h"
 
 int main() {
     try {
-        Application->Initialize();
-        Application->CreateForm(TForm1::ClassType(), &Form1);
+        CreateMainForm();
         Application->Run();
     } catch (Exception& exception) {
         Application->ShowException(&exception);

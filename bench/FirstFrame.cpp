@@ -1,6 +1,6 @@
 // Times a program's start-up as a user sees it: microseconds from its fork and exec to its
-// window's MapNotify, and to the first moment its whole client area shows 0xF0F0F0, the form's
-// background (the Damage extension tells when it draws).
+// window's MapNotify, and to the first moment its whole client area shows the default button face,
+// the form's background (the Damage extension tells when it draws).
 //
 //   first-frame PROGRAM [ARG...]     prints "MAP_US FRAME_US", ends the program with SIGTERM
 #include <X11/Xlib.h>
@@ -13,6 +13,8 @@
 
 #include <chrono>
 #include <cstdio>
+
+#include "platform/Graphics.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ bool AllBackground(Display* d, Window w, int x, int y, int width, int height) {
     bool all = true;
     for (int j = 0; j < height && all; ++j) {
         for (int i = 0; i < width && all; ++i) {
-            all = (XGetPixel(image, i, j) & 0xFFFFFF) == 0xF0F0F0;
+            all = (XGetPixel(image, i, j) & 0xFFFFFF) == RgbToPixel(kDefaultButtonFace);
         }
     }
     XDestroyImage(image);
@@ -145,9 +147,18 @@ int main(int argc, char** argv) {
         }
     }
     // Already gone, and waited for, if it ended without a frame.
+    // A program that does not end on SIGTERM within 2 s is killed, so the run goes on.
     if (kill(child, SIGTERM) == 0) {
         int status = 0;
-        waitpid(child, &status, 0);
+        const auto killAt = Clock::now() + std::chrono::seconds(2);
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            if (Clock::now() > killAt) {
+                kill(child, SIGKILL);
+                waitpid(child, &status, 0);
+                break;
+            }
+            poll(nullptr, 0, 5);
+        }
     }
     // The server may not yet have seen the program go; the next run must find its window gone
     // and the screen under it repainted.

@@ -1,7 +1,6 @@
 // Key-to-pixels latency in a real X server: the time from an F2 sent through XTest until the
-// window shows the picture it brings, for the program and a yardstick, taking turns.
+// window shows the picture it brings, for the program and its yardsticks, taking turns.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <poll.h>
@@ -11,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -18,6 +18,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/window/XGrab.h"
 
 namespace {
 
@@ -38,42 +40,18 @@ struct Failure {
     throw Failure{why};
 }
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned long> pixels;
-    friend bool operator==(const Image&, const Image&) = default;
-};
+using Image = PixelBuffer;
 
-std::optional<Image> Grab(Display* d, Window w) {
-    XWindowAttributes a;
-    if (XGetWindowAttributes(d, w, &a) == 0 || a.map_state != IsViewable) {
-        return std::nullopt;
-    }
-    XImage* x = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width),
-                          static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-    if (x == nullptr) {
-        return std::nullopt;
-    }
-    Image image{a.width, a.height, {}};
-    image.pixels.reserve(static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height));
-    for (int y = 0; y < a.height; ++y) {
-        for (int i = 0; i < a.width; ++i) {
-            image.pixels.push_back(XGetPixel(x, i, y));
-        }
-    }
-    XDestroyImage(x);
-    return image;
+bool operator==(const Image& a, const Image& b) {
+    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
 }
 
-unsigned long PixelAt(Display* d, Window w, int x, int y) {
-    XImage* image = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (image == nullptr) {
+std::uint32_t PixelAt(Display* d, Window w, int x, int y) {
+    const auto p = GrabPixel(d, w, x, y);
+    if (!p) {
         Fail("the window cannot be read back");
     }
-    const unsigned long p = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return p;
+    return *p;
 }
 
 // Waits until the window shows a picture that differs from `from` and holds for 100 ms.
@@ -82,7 +60,7 @@ Image Settled(Display* d, Window w, const std::optional<Image>& from) {
     std::optional<Image> last;
     auto since = Clock::now();
     while (Clock::now() < deadline) {
-        auto now = Grab(d, w);
+        auto now = GrabWindow(d, w);
         if (now && (!from || *now != *from)) {
             if (last && *now == *last) {
                 if (Clock::now() - since >= std::chrono::milliseconds(100)) {
@@ -100,12 +78,13 @@ Image Settled(Display* d, Window w, const std::optional<Image>& from) {
 
 class Program {
   public:
-    Program(Display* d, const char* path) {
+    Program(Display* d, const std::vector<char*>& command) {
+        const char* const path = command.front();
         XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
         XSync(d, True);  // nothing left over from the program before
         pid_ = fork();
         if (pid_ == 0) {
-            execl(path, path, static_cast<char*>(nullptr));
+            execv(path, command.data());
             _exit(127);
         }
         if (pid_ < 0) {
@@ -161,15 +140,15 @@ class Program {
 struct Probe {
     int x = 0;
     int y = 0;
-    unsigned long shows = 0;
+    std::uint32_t shows = 0;
 };
 
 Probe ProbeFor(const Image& from, const Image& to) {
-    std::map<unsigned long, std::size_t> count;
-    for (const unsigned long p : to.pixels) {
+    std::map<std::uint32_t, std::size_t> count;
+    for (const std::uint32_t p : to.pixels) {
         ++count[p];
     }
-    const unsigned long background =
+    const std::uint32_t background =
         std::max_element(count.begin(), count.end(), [](const auto& a, const auto& b) {
             return a.second < b.second;
         })->first;
@@ -194,8 +173,8 @@ Probe ProbeFor(const Image& from, const Image& to) {
 }
 
 // Microseconds of each timed press.
-std::vector<double> Measure(Display* d, const char* path, int presses) {
-    const Program program(d, path);
+std::vector<double> Measure(Display* d, const std::vector<char*>& command, int presses) {
+    const Program program(d, command);
     const Window w = program.window();
     const KeyCode f2 = XKeysymToKeycode(d, XK_F2);
     Image shown = Settled(d, w, std::nullopt);
@@ -255,17 +234,26 @@ double Quantile(std::vector<double> v, double q) {
     return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
 }
 
+// The last part of a path.
+std::string NameOf(const char* path) {
+    const std::string p = path;
+    return p.substr(p.find_last_of('/') + 1);
+}
+
 }  // namespace
 
-// key-to-pixels ROUNDS PRESSES PROGRAM YARDSTICK: each round times PRESSES presses of each
-// program, started afresh, who goes first alternating, so both see the same load on a shared
-// machine; prints each round's medians, the medians over all presses and their ratio. Needs
-// DISPLAY, a server with XTest and no window manager (a program's window is the first window
-// mapped on the root), and programs whose pictures alternate between two on F2, as the
-// program's mirror does and the yardstick's two fills do.
+// key-to-pixels ROUNDS PRESSES PROGRAM [ARG...] [-- YARDSTICK [ARG...]]...: each round times
+// PRESSES presses of each program, started afresh, in an order that turns round by one each
+// round, so all see the same load on a shared machine; prints each round's medians, the medians
+// over all presses and the ratio of the first program's to each other's. Needs DISPLAY, a
+// server with XTest and no window manager (a program's window is the first window mapped on
+// the root), and programs whose pictures alternate between two on F2, as the program's mirror
+// does and the yardsticks do.
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: key-to-pixels ROUNDS PRESSES PROGRAM YARDSTICK\n");
+    if (argc < 4) {
+        std::fprintf(stderr,
+                     "usage: key-to-pixels ROUNDS PRESSES PROGRAM [ARG...] "
+                     "[-- YARDSTICK [ARG...]]...\n");
         return 2;
     }
     const int rounds = std::atoi(argv[1]);
@@ -273,6 +261,21 @@ int main(int argc, char** argv) {
     if (rounds < 1 || presses < 1) {
         std::fprintf(stderr, "key-to-pixels: ROUNDS and PRESSES are positive numbers\n");
         return 2;
+    }
+    std::vector<std::vector<char*>> commands(1);
+    for (int i = 3; i < argc; ++i) {
+        if (std::string(argv[i]) == "--") {
+            commands.emplace_back();
+        } else {
+            commands.back().push_back(argv[i]);
+        }
+    }
+    for (auto& c : commands) {
+        if (c.empty()) {
+            std::fprintf(stderr, "key-to-pixels: a program is missing after --\n");
+            return 2;
+        }
+        c.push_back(nullptr);
     }
     Display* d = XOpenDisplay(nullptr);
     if (d == nullptr) {
@@ -284,34 +287,43 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "key-to-pixels: the X server has no XTest\n");
         return 1;
     }
-    const char* const names[] = {"program", "bare SDL2"};
-    std::vector<double> all[2];
+    const std::size_t n = commands.size();
+    std::vector<std::string> names;
+    names.reserve(n);
+    for (const auto& c : commands) {
+        names.push_back(NameOf(c.front()));
+    }
+    std::vector<std::vector<double>> all(n);
     std::printf("%d presses of F2 per round, %d rounds, taking turns\n", presses, rounds);
     std::fflush(stdout);
     try {
         for (int r = 0; r < rounds; ++r) {
-            double median[2] = {};
-            // Who goes first alternates too.
-            for (int k = 0; k < 2; ++k) {
-                const int which = (r + k) % 2;
-                const auto times = Measure(d, argv[3 + which], presses);
+            std::vector<double> median(n);
+            for (std::size_t k = 0; k < n; ++k) {
+                const std::size_t which = (static_cast<std::size_t>(r) + k) % n;
+                const auto times = Measure(d, commands[which], presses);
                 median[which] = Median(times);
                 all[which].insert(all[which].end(), times.begin(), times.end());
             }
-            std::printf("round %d: program %.0f us, bare SDL2 %.0f us (medians)\n", r + 1,
-                        median[0], median[1]);
+            std::printf("round %d medians:", r + 1);
+            for (std::size_t i = 0; i < n; ++i) {
+                std::printf(" %s %.0f us%s", names[i].c_str(), median[i], i + 1 < n ? "," : "\n");
+            }
             std::fflush(stdout);
         }
     } catch (const Failure& f) {
         std::fprintf(stderr, "key-to-pixels: %s\n", f.why.c_str());
         return 1;
     }
-    for (int which = 0; which < 2; ++which) {
-        std::printf("%-10s median %.0f us (10%% %.0f us, 90%% %.0f us) over %zu presses\n",
-                    names[which], Median(all[which]), Quantile(all[which], 0.1),
-                    Quantile(all[which], 0.9), all[which].size());
+    for (std::size_t i = 0; i < n; ++i) {
+        std::printf("%-22s median %5.0f us (10%% %.0f us, 90%% %.0f us) over %zu presses\n",
+                    names[i].c_str(), Median(all[i]), Quantile(all[i], 0.1), Quantile(all[i], 0.9),
+                    all[i].size());
     }
-    std::printf("ratio:     %.3f\n", Median(all[0]) / Median(all[1]));
+    for (std::size_t i = 1; i < n; ++i) {
+        std::printf("%s / %s: %.2f\n", names[0].c_str(), names[i].c_str(),
+                    Median(all[0]) / Median(all[i]));
+    }
     XCloseDisplay(d);
     return 0;
 }

@@ -1,5 +1,6 @@
 // Whole-process runs of tetra-replay: wall time and peak memory of N F1 presses with --json
-// to /dev/null. Equal peak memory across N shows that nothing grows with the run.
+// to /dev/null (equal peak memory across N shows that nothing grows with the run), and one
+// picture written with --png against a process that only writes the same bytes whole.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -7,9 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
-
-extern char** environ;
+#include <vector>
 
 namespace {
 
@@ -53,6 +57,71 @@ BENCHMARK(BM_ReplayF1Json)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// Runs a program with standard output to /dev/null; returns its wall time in seconds from the
+// spawn until it is waited for, or a negative number if it failed.
+double TimeRun(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return -1;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took.count() : -1;
+}
+
+// tetra-replay --png of the picture after one F1, and whole-file-write of the very bytes it
+// wrote, taking turns in each iteration so both see the same load; the reported time is
+// tetra-replay's, with both medians and their ratio as counters. The files go to a folder of
+// their own under the working directory, on the disk a user's pictures would go to.
+void BM_PngOfOnePicture(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::absolute("png-bench.tmp");
+    fs::create_directories(folder);
+    const std::string made = (folder / "made.png").string();
+    const std::string written = (folder / "written.png").string();
+    if (TimeRun({TETRA_REPLAY, "--png", made, "f1"}) < 0) {
+        state.SkipWithError("tetra-replay failed");
+        return;
+    }
+    std::vector<double> replay, floor;
+    for (auto _ : state) {
+        const double r = TimeRun({TETRA_REPLAY, "--png", made, "f1"});
+        const double f = TimeRun({WHOLE_FILE_WRITE, made, written});
+        if (r < 0 || f < 0) {
+            state.SkipWithError("a run failed");
+            break;
+        }
+        state.SetIterationTime(r);
+        replay.push_back(r);
+        floor.push_back(f);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    if (!replay.empty()) {
+        state.counters["replay_ms"] = median(replay) * 1e3;
+        state.counters["write_whole_ms"] = median(floor) * 1e3;
+        state.counters["ratio"] = median(replay) / median(floor);
+        state.counters["bytes"] = static_cast<double>(fs::file_size(made));
+    }
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_PngOfOnePicture)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

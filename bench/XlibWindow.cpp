@@ -8,8 +8,11 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+#include "platform/Graphics.h"
 
 int main() {
     Display* d = XOpenDisplay(nullptr);
@@ -24,9 +27,9 @@ int main() {
     XSetWindowAttributes a{};
     a.background_pixmap = None;
     a.event_mask = ExposureMask;
-    const Window w =
-        XCreateWindow(d, RootWindow(d, screen), 192, 121, TETRA_FORM_WIDTH, TETRA_FORM_HEIGHT, 0,
-                      static_cast<int>(depth), InputOutput, visual, CWBackPixmap | CWEventMask, &a);
+    const Window w = XCreateWindow(d, RootWindow(d, screen), TETRA_FORM_LEFT, TETRA_FORM_TOP,
+                                   TETRA_FORM_WIDTH, TETRA_FORM_HEIGHT, 0, static_cast<int>(depth),
+                                   InputOutput, visual, CWBackPixmap | CWEventMask, &a);
     XMapWindow(d, w);
 
     XShmSegmentInfo shm{};
@@ -46,7 +49,9 @@ int main() {
     XSync(d, False);
     shmctl(shm.shmid, IPC_RMID, nullptr);  // gone with the last detach, however we end
     auto* pixels = reinterpret_cast<std::uint32_t*>(image->data);
-    std::fill(pixels, pixels + image->bytes_per_line / 4 * image->height, 0xF0F0F0u);
+    std::fill(pixels,
+              pixels + static_cast<std::ptrdiff_t>(image->bytes_per_line / 4) * image->height,
+              RgbToPixel(kDefaultButtonFace));
 
     XEvent e;
     while (XNextEvent(d, &e) == 0) {

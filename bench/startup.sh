@@ -1,32 +1,40 @@
 #!/usr/bin/env bash
 # Start-up as a user sees it, from exec to the window mapped and to its first frame (the whole
 # client area in the background colour), for the program, for a bare SDL2 window of the same
-# size on the same software-surface path, and for the floor: a raw Xlib window with a
-# shared-memory image. Runs them in turn, each round in a new order, in one Xvfb; prints
-# medians, quartiles and ratios.
+# size on the same software-surface path, once with SDL's defaults and once with the same
+# Compose-table skip as the program (XCOMPOSEFILE=/dev/null), and for the floor: a raw Xlib
+# window with a shared-memory image. Runs them in turn, each round in a new order, in one Xvfb;
+# prints medians, quartiles and ratios.
 # Usage: startup.sh BUILD_DIR [ROUNDS]     (BUILD_DIR as configured by test.sh: build/main)
 #        KEEP=DIR keeps the raw figures (microseconds, one run a line) in DIR.
 set -euo pipefail
 build=$(realpath "$1") rounds=${2:-15}
 timer=$build/bench/first-frame
-names=(tetra bare-window xlib-window)
-programs=("$build/app/tetra" "$build/bench/bare-window" "$build/bench/xlib-window")
+names=(tetra bare-window bare-window-skip xlib-window)
+programs=("$build/app/tetra" "$build/bench/bare-window" "$build/bench/bare-window" \
+    "$build/bench/xlib-window")
+# The environment each starts in, besides this script's.
+composefile=("" "" /dev/null "")
 work=$(mktemp -d)
-exec 3> "$work/display"
+xvfb_pid=
+# shellcheck disable=SC2086
+trap 'kill $xvfb_pid 2>/dev/null; [[ -n ${KEEP:-} ]] && cp -r "$work" "$KEEP"; rm -rf "$work"' EXIT
+# shellcheck source=../tests/XSession.sh
+source "$(dirname "$0")/../tests/XSession.sh"
 # No reset when the last client leaves: the next run would wait for the server to start over.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-trap 'kill $xvfb 2>/dev/null; [[ -n ${KEEP:-} ]] && cp -r "$work" "$KEEP"; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
-export DISPLAY=":$(head -1 "$work/display")"
+start_server -noreset || { echo "Xvfb did not start" >&2; exit 1; }
 # SDL's defaults, whatever the shell running this has chosen.
 unset WAYLAND_DISPLAY XCOMPOSEFILE
 
+n=${#names[@]}
 for r in $(seq 0 $((rounds - 1))); do
-    for k in 0 1 2; do
-        i=$(((r + k) % 3))
-        "$timer" "${programs[$i]}" >> "$work/${names[$i]}"
+    for k in $(seq 0 $((n - 1))); do
+        i=$(((r + k) % n))
+        if [[ -n ${composefile[$i]} ]]; then
+            XCOMPOSEFILE=${composefile[$i]} "$timer" "${programs[$i]}" >> "$work/${names[$i]}"
+        else
+            "$timer" "${programs[$i]}" >> "$work/${names[$i]}"
+        fi
     done
 done
 
@@ -38,15 +46,16 @@ quartile() {
 }
 declare -A map frame
 echo "rounds: $rounds, each program once a round, in turn; medians (quartiles) in ms"
-printf '%-12s %-20s %-20s\n' program "mapped" "first frame"
-for n in "${names[@]}"; do
-    map[$n]=$(quartile "$work/$n" 1 2) frame[$n]=$(quartile "$work/$n" 2 2)
-    printf '%-12s %-20s %-20s\n' "$n" \
-        "${map[$n]} ($(quartile "$work/$n" 1 1)-$(quartile "$work/$n" 1 3))" \
-        "${frame[$n]} ($(quartile "$work/$n" 2 1)-$(quartile "$work/$n" 2 3))"
+printf '%-17s %-20s %-20s\n' program "mapped" "first frame"
+for p in "${names[@]}"; do
+    map[$p]=$(quartile "$work/$p" 1 2) frame[$p]=$(quartile "$work/$p" 2 2)
+    printf '%-17s %-20s %-20s\n' "$p" \
+        "${map[$p]} ($(quartile "$work/$p" 1 1)-$(quartile "$work/$p" 1 3))" \
+        "${frame[$p]} ($(quartile "$work/$p" 2 1)-$(quartile "$work/$p" 2 3))"
 done
-awk -v t="${frame[tetra]}" -v b="${frame[bare-window]}" -v x="${frame[xlib-window]}" \
-    -v tm="${map[tetra]}" -v bm="${map[bare-window]}" -v xm="${map[xlib-window]}" 'BEGIN {
-    printf "tetra / bare-window: %.2f mapped, %.2f first frame\n", tm / bm, t / b
-    printf "tetra / xlib-window: %.2f mapped, %.2f first frame\n", tm / xm, t / x
-}'
+for p in "${names[@]:1}"; do
+    awk -v p="$p" -v t="${frame[tetra]}" -v y="${frame[$p]}" -v tm="${map[tetra]}" \
+        -v ym="${map[$p]}" 'BEGIN {
+        printf "tetra / %s: %.2f mapped, %.2f first frame\n", p, tm / ym, t / y
+    }'
+done

@@ -8,6 +8,10 @@
 #include "platform/Forms.h"
 #include "platform/SysUtils.h"
 
+// The program's name in its messages, the application's title until it is given another; a
+// constant, so that code running before the application object exists can use it too.
+inline constexpr char kDefaultTitle[] = "tetra";
+
 class TApplication : public TComponent {
   public:
     TApplication() : TComponent(nullptr) {}
@@ -30,7 +34,7 @@ class TApplication : public TComponent {
     void ShowException(const Exception* e);
 
     TCustomForm* MainForm = nullptr;
-    std::string Title = "tetra";
+    std::string Title = kDefaultTitle;
 
   private:
     std::vector<std::unique_ptr<TCustomForm>> forms_;

@@ -11,7 +11,7 @@
 #include "platform/WindowBackend.h"
 
 namespace {
-TColor btnFace = RGB(240, 240, 240);
+TColor btnFace = kDefaultButtonFace;
 TColor windowText = clBlack;
 }  // namespace
 
@@ -36,11 +36,7 @@ TColor ColorToRGB(TColor colour) {
 }
 
 std::uint32_t ColorToPixel(TColor colour) {
-    const TColor c = ColorToRGB(colour);
-    const std::uint32_t r = c & 0xFF;
-    const std::uint32_t g = (c >> 8) & 0xFF;
-    const std::uint32_t b = (c >> 16) & 0xFF;
-    return (r << 16) | (g << 8) | b;
+    return RgbToPixel(ColorToRGB(colour));
 }
 
 void TCanvas::MoveTo(int x, int y) {
@@ -87,7 +83,7 @@ void TCanvas::LineTo(int x, int y) {
         drawnPixels_ += set;
         // Past a few lines, or an eighth of the buffer, a whole fill is as cheap: forget them.
         if (drawn_.size() < kMaxRemembered &&
-            drawnPixels_ * 8 < static_cast<std::int64_t>(buffer_.pixels.size())) {
+            drawnPixels_ * 8 < static_cast<std::int64_t>(buffer_.Count())) {
             drawn_.push_back({penX_, penY_, x, y});
         } else {
             filledWith_.reset();
@@ -100,9 +96,13 @@ void TCanvas::LineTo(int x, int y) {
     }
 }
 
-void TCanvas::Resize(int width, int height) {
+void TCanvas::Resize(int width, int height, std::uint32_t* windowPixels) {
     try {
-        buffer_.Resize(width, height);
+        if (windowPixels != nullptr) {
+            buffer_.UseLent(windowPixels, width, height);
+        } else {
+            buffer_.Resize(width, height);
+        }
     } catch (const std::bad_alloc&) {
         throw LostBuffer(width, height);
     } catch (const std::length_error&) {
@@ -122,7 +122,7 @@ void TCanvas::Fill(TColor colour) {
             changed_ = Including(changed_, run);
         }
     } else {
-        std::fill(buffer_.pixels.begin(), buffer_.pixels.end(), pixel);
+        std::fill_n(buffer_.Data(), buffer_.Count(), pixel);
         changed_ = buffer_.Bounds();
     }
     filledWith_ = pixel;

@@ -37,7 +37,7 @@ void TCustomForm::Show() {
     const ClientSize client = backend_->Open(setup);
     shown_ = true;
     Canvas->Font = Font;
-    Canvas->Resize(client.width, client.height);
+    Canvas->Resize(client.width, client.height, client.pixels);
     Repaint();
     PresentAll();
 }
@@ -81,7 +81,7 @@ void TCustomForm::HandleEvent(const WindowEvent& event) {
         // The form paints nothing of its own, so any system repaint leaves it empty; what was
         // shown before is gone, so all of it is shown again.
         case WindowEvent::Kind::Resized:
-            Canvas->Resize(event.width, event.height);
+            Canvas->Resize(event.width, event.height, event.pixels);
             Repaint();
             PresentAll();
             break;

@@ -20,10 +20,17 @@ constexpr TColor clBtnFace = kSystemColour | 15;
 constexpr TColor RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return TColor(r) | (TColor(g) << 8) | (TColor(b) << 16);
 }
+// The button face where no system colour scheme gives one: the colour of the platform the
+// program comes from, and so the background of its window.
+constexpr TColor kDefaultButtonFace = RGB(240, 240, 240);
+// The pixel value (0x00RRGGBB) of a plain colour.
+constexpr std::uint32_t RgbToPixel(TColor rgb) {
+    return ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
+}
 // Resolves system colours to the plain colours this program shows.
 TColor ColorToRGB(TColor colour);
 // Takes the system colours from the window's platform where it has them; forms do this when
-// they are created. Until then, and on platforms without them, clBtnFace is RGB(240, 240, 240).
+// they are created. Until then, and on platforms without them, clBtnFace is kDefaultButtonFace.
 void ReadSystemColours();
 // What clBtnFace resolves to from now on, for a program without a window that shows the
 // system's colour all the same; a later ReadSystemColours keeps it where the platform has none.
@@ -70,8 +77,10 @@ class TCanvas {
     TFont Font;
 
     // Platform side: size, clearing and the pixels the backend shows.
-    // Resize throws FatalException where the memory is short, and keeps the old pixels.
-    void Resize(int width, int height);
+    // Resize draws from now on in windowPixels, where the backend lends the window's own
+    // (width x height, rows width apart), else in memory of its own; the pixels are unspecified
+    // until filled. It throws FatalException where the memory is short, and keeps the old pixels.
+    void Resize(int width, int height, std::uint32_t* windowPixels = nullptr);
     void Fill(TColor colour);
     const PixelBuffer& Pixels() const { return buffer_; }
     void SetObserver(CanvasObserver* observer) { observer_ = observer; }

@@ -88,8 +88,9 @@ std::int64_t DrawLine(PixelBuffer& buffer, int x0, int y0, int x1, int y1, std::
         const bool narrow = b < kNarrow && rHi < kNarrow;
         const Wide first = narrow ? CeilDiv<std::int64_t>(2 * b * rLo - c, 2 * a)
                                   : CeilDiv<Wide>(Wide(2) * b * rLo - c, Wide(2) * a);
-        const Wide last = narrow ? FloorDiv<std::int64_t>(2 * b * rHi + 2 * b - 1 - c, 2 * a)
-                                 : FloorDiv<Wide>(Wide(2) * b * rHi + 2 * b - 1 - c, Wide(2) * a);
+        const Wide last =
+            narrow ? FloorDiv<std::int64_t>(2 * b * rHi + 2 * b - 1 - c, 2 * a)
+                   : FloorDiv<Wide>(Wide(2) * b * rHi + Wide(2) * b - 1 - c, Wide(2) * a);
         const Wide wideLo = std::max<Wide>(lo, first);
         const Wide wideHi = std::min<Wide>(hi, last);
         if (wideLo > wideHi) {
@@ -122,7 +123,7 @@ std::int64_t DrawLine(PixelBuffer& buffer, int x0, int y0, int x1, int y1, std::
     const std::ptrdiff_t stepMinor = xMajor ? sMinor * width : sMinor;
     std::ptrdiff_t at = y * width + x;
     std::ptrdiff_t last = at;
-    std::uint32_t* const pixels = buffer.pixels.data();
+    std::uint32_t* const pixels = buffer.Data();
     const std::int64_t twoA = 2 * a;
     const std::int64_t twoB = 2 * b;
     for (std::int64_t i = lo; i <= hi; ++i) {

@@ -31,20 +31,28 @@ struct WindowEvent {
     TShiftState shift;
     int width = 0;
     int height = 0;
+    std::uint32_t* pixels = nullptr;  // Resized: the window's own pixels, as in ClientSize
 };
 
 struct ClientSize {
     int width = 0;
     int height = 0;
+    // The client area's own memory, width x height pixels of 0x00RRGGBB, rows width apart, where
+    // the canvas may draw so that a present copies nothing; it stays the window's until the next
+    // Resized event or Close. None where the backend shows memory of the canvas's own.
+    std::uint32_t* pixels = nullptr;
 };
 
 class WindowBackend {
   public:
     virtual ~WindowBackend() = default;
-    // Shows the window; returns the size of its client area. Throws Exception on failure.
+    // Shows the window; returns the size of its client area. Throws Exception on failure. The
+    // caller presents all of the client area next, so the repaints that showing it brings
+    // are not reported as Exposed.
     virtual ClientSize Open(const WindowSetup& setup) = 0;
     // Shows the pixels in the client area before it returns; only those inside changed differ
-    // from what was last shown, so a backend may copy just that rectangle.
+    // from what was last shown, so a backend may copy just that rectangle, or only show it
+    // where the pixels are the memory it lent.
     virtual void Present(const PixelBuffer& pixels, PixelRect changed) = 0;
     // Waits for the next event; false when there will be none.
     virtual bool WaitEvent(WindowEvent& event) = 0;

@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -19,14 +20,12 @@ std::string EncodePng(const PixelBuffer& pixels) {
     image.width = static_cast<png_uint_32>(pixels.width);
     image.height = static_cast<png_uint_32>(pixels.height);
     image.format = PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) {
+    // Encoded once, into room for the largest file the image could make, left uncleared (a
+    // megabyte, of which the file takes a few kilobytes); libpng says how much it took.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+    const auto room = std::make_unique_for_overwrite<unsigned char[]>(size);
+    if (!png_image_write_to_memory(&image, room.get(), &size, 0, rgb.data(), 0, nullptr)) {
         throw std::runtime_error(std::string("cannot encode the PNG: ") + image.message);
     }
-    std::string out(size, '\0');
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgb.data(), 0, nullptr)) {
-        throw std::runtime_error(std::string("cannot encode the PNG: ") + image.message);
-    }
-    out.resize(size);
-    return out;
+    return {reinterpret_cast<const char*>(room.get()), size};
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/Unit1.h"
 #include "drawing/Axes.h"
 #include "drawing/Projection.h"
 #include "drawing/ScreenInt.h"
@@ -101,7 +102,7 @@ TEST(TetraedrDraw, PointsAfterTurnAndMirror) {
         std::vector<std::string> calls;
     };
     const Case cases[] = {
-        {"one turn", [](Tetraedr& t) { t.Rotate(0.055555556f); }, kOneTurnCalls},
+        {"one turn", [](Tetraedr& t) { t.Rotate(RotationStep); }, kOneTurnCalls},
         {"one mirror", [](Tetraedr& t) { t.Reflect(); }, kOneMirrorCalls},
     };
     for (const Case& c : cases) {
@@ -161,7 +162,7 @@ TEST(DrawAxes, SixCallsAndHalfLengthZStroke) {
 
 TEST(TetraedrDraw, NonFiniteVerticesDrawWithoutFault) {
     TCanvas canvas;
-    canvas.Resize(739, 480);
+    canvas.Resize(400, 300);
     RecordingCanvas rec(&canvas);
     Tetraedr t(kInf, kNaN, 1e30f);
     t.Rotate(1.0f);  // spreads NaN and infinity through every coordinate

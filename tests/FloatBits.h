@@ -1,13 +1,16 @@
 // Exact comparison of floats by their bit patterns.
 #pragma once
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "geometry/Point3.h"
 
+// std::memcpy, not std::bit_cast, which the web build's C++ library lacks.
 inline std::uint32_t Bits(float f) {
-    return std::bit_cast<std::uint32_t>(f);
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
 }
 
 struct PointBits {

@@ -1,6 +1,9 @@
 // The main form's stored description, and how faults in a description are reported.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <regex>
+
 #include "app/TFORM1.res.h"
 #include "app/Unit1.h"
 #include "platform/Cp1251.h"
@@ -12,54 +15,60 @@
 
 namespace {
 
-const char* const kCaption =
-    "Лабораторная работа №3 : Enter - начало, F1 - поворот, F2 - отражение, Esc - выход ";
-
 std::string_view Stored() {
     return {reinterpret_cast<const char*>(kTFORM1Resource), sizeof kTFORM1Resource};
 }
 
-TEST(MainFormDescription, HoldsExactlyTheFormsProperties) {
+// The caption as its readers see it: the comment line beside the bytes, # Caption: "...".
+std::string ReadableCaption() {
+    const std::string text(Stored());
+    std::smatch m;
+    const std::regex line("(^|\n)# Caption: \"([^\n]*)\"\n");
+    return std::regex_search(text, m, line) ? m[2].str() : std::string("(no caption comment)");
+}
+
+TEST(MainFormDescription, ItsReadableCaptionIsItsWindows1251Bytes) {
     const FormDescription d = ReadFormDescription("TFORM1", Stored());
-    EXPECT_EQ(d.objectName, "Form1");
-    EXPECT_EQ(d.className, "TForm1");
-    std::vector<std::string> names;
-    for (const FormProperty& p : d.properties) {
-        names.push_back(p.name);
-        if (p.name == "Caption") {
-            EXPECT_EQ(p.value.text.size(), 83u) << "Windows-1251 bytes";
-        }
-    }
-    const std::vector<std::string> expected = {
-        "Left",         "Top",           "Width",       "Height",    "Caption",    "Color",
-        "Font.Charset", "Font.Color",    "Font.Height", "Font.Name", "Font.Style", "OldCreateOrder",
-        "OnKeyDown",    "PixelsPerInch", "TextHeight"};
-    EXPECT_EQ(names, expected);
+    const auto caption = std::find_if(d.properties.begin(), d.properties.end(),
+                                      [](const FormProperty& p) { return p.name == "Caption"; });
+    ASSERT_NE(caption, d.properties.end());
+    EXPECT_EQ(Cp1251ToUtf8(caption->value.text), ReadableCaption());
 }
 
 using MainForm = ProgramFixture;
 
+// Every setting of the description reaches the form.
 TEST_F(MainForm, IsBuiltFromItsDescription) {
+    const FormSettings s = CheckFormDescription(*TForm1::ClassType(), "TFORM1",
+                                                ReadFormDescription("TFORM1", Stored()));
     TForm1* form = ShowMainForm();
     EXPECT_EQ(Application->MainForm, form);
-    EXPECT_EQ(form->Left, 192);
-    EXPECT_EQ(form->Top, 121);
-    EXPECT_EQ(form->Width, 739);
-    EXPECT_EQ(form->Height, 480);
-    EXPECT_EQ(form->Caption, kCaption);
-    EXPECT_EQ(form->Color, clBtnFace);
-    EXPECT_EQ(ColorToRGB(form->Color), RGB(240, 240, 240));
-    EXPECT_EQ(form->Canvas->Font.Charset, DEFAULT_CHARSET);
-    EXPECT_EQ(form->Canvas->Font.Color, clWindowText);
-    EXPECT_EQ(form->Canvas->Font.Height, -13);
-    EXPECT_EQ(form->Canvas->Font.Name, "MS Sans Serif");
-    EXPECT_EQ(form->Canvas->Font.Style, 0);
-    EXPECT_FALSE(form->OldCreateOrder);
-    EXPECT_EQ(form->PixelsPerInch, 120);
-    EXPECT_EQ(form->TextHeight, 16);
+    EXPECT_EQ(form->Left, s.Left);
+    EXPECT_EQ(form->Top, s.Top);
+    EXPECT_EQ(form->Width, s.Width);
+    EXPECT_EQ(form->Height, s.Height);
+    EXPECT_EQ(form->Caption, s.Caption);
+    EXPECT_EQ(form->Color, s.Color);
+    EXPECT_EQ(form->Canvas->Font.Charset, s.Font.Charset);
+    EXPECT_EQ(form->Canvas->Font.Color, s.Font.Color);
+    EXPECT_EQ(form->Canvas->Font.Height, s.Font.Height);
+    EXPECT_EQ(form->Canvas->Font.Name, s.Font.Name);
+    EXPECT_EQ(form->Canvas->Font.Style, s.Font.Style);
+    EXPECT_EQ(form->OldCreateOrder, s.OldCreateOrder);
+    EXPECT_EQ(form->PixelsPerInch, s.PixelsPerInch);
+    EXPECT_EQ(form->TextHeight, s.TextHeight);
+    // The description's values differ from the class's defaults, so the checks above see them.
+    const TFormProperties defaults;
+    EXPECT_NE(s.Width, defaults.Width);
+    EXPECT_NE(s.PixelsPerInch, defaults.PixelsPerInch);
+    EXPECT_NE(s.TextHeight, defaults.TextHeight);
+    ASSERT_NE(s.OnKeyDown, nullptr);
     EXPECT_TRUE(static_cast<bool>(form->OnKeyDown));
-    EXPECT_EQ(form->ClientWidth(), 739);
-    EXPECT_EQ(form->ClientHeight(), 480);
+    // Offscreen there is no frame: the client area has the outer size.
+    EXPECT_EQ(form->ClientWidth(), s.Width);
+    EXPECT_EQ(form->ClientHeight(), s.Height);
+    // No system colour scheme offscreen: the button face of the platform the program comes from.
+    EXPECT_EQ(ColorToRGB(form->Color), kDefaultButtonFace);
     ASSERT_NE(form->Icon, nullptr);
     EXPECT_EQ(form->Icon->width, 32);
 }

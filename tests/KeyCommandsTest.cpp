@@ -106,11 +106,11 @@ TEST_F(Keys, F2TwiceRestoresAndF1F2DiffersFromF2F1) {
 TEST_F(Keys, PictureOfEnterAtStart) {
     Press(VK_RETURN);
     const PixelBuffer& b = Form1->Canvas->Pixels();
-    ASSERT_EQ(b.width, 739);
-    ASSERT_EQ(b.height, 480);
-    const std::uint32_t face = 0xF0F0F0;
+    ASSERT_EQ(b.width, Form1->Width);
+    ASSERT_EQ(b.height, Form1->Height);
+    const std::uint32_t face = ColorToPixel(Form1->Color);
     EXPECT_EQ(b.At(0, 0), face);
-    EXPECT_EQ(b.At(738, 479), face);
+    EXPECT_EQ(b.At(b.width - 1, b.height - 1), face);
     EXPECT_EQ(b.At(200, 200), 0u) << "origin";
     EXPECT_EQ(b.At(399, 200), 0u) << "last pixel of the x stroke";
     EXPECT_EQ(b.At(400, 200), face) << "end pixel not drawn";

@@ -10,8 +10,6 @@
 
 namespace {
 
-const std::uint32_t kFace = 0xF0F0F0;
-
 WindowEvent Event(WindowEvent::Kind kind, WORD key = 0) {
     WindowEvent e;
     e.kind = kind;
@@ -19,9 +17,15 @@ WindowEvent Event(WindowEvent::Kind kind, WORD key = 0) {
     return e;
 }
 
+// The form's colour as a pixel.
+std::uint32_t Face() {
+    return ColorToPixel(Form1->Color);
+}
+
 bool Empty(const PixelBuffer& b) {
+    const std::uint32_t face = Face();
     return std::all_of(b.pixels.begin(), b.pixels.end(),
-                       [](std::uint32_t p) { return p == kFace; });
+                       [face](std::uint32_t p) { return p == face; });
 }
 
 using MessageLoop = ProgramFixture;
@@ -50,7 +54,7 @@ TEST_F(MessageLoop, KeysDrawAndSystemRepaintsLeaveTheAreaEmpty) {
     QueueOffscreenEvent(Event(WindowEvent::Kind::KeyDown, 'A'));
     Application->Run();
     EXPECT_EQ(Form1->Canvas->Pixels().At(200, 100), 0u) << "y stroke";
-    EXPECT_EQ(Form1->Canvas->Pixels().At(299, 100), kFace);
+    EXPECT_EQ(Form1->Canvas->Pixels().At(299, 100), Face());
 }
 
 TEST_F(MessageLoop, CloseRequestEndsTheLoopBeforeLaterEvents) {
@@ -116,8 +120,9 @@ TEST_F(MessageLoop, AFatalFaultEndsTheLoop) {
         EXPECT_EQ(message, c.message);
         EXPECT_EQ(err, "") << "shown by the entry function, not by the loop";
         EXPECT_EQ(Tetra->vertices[0].y, 0.0f) << "the key after the fault was not handled";
-        EXPECT_EQ(Form1->ClientWidth(), 739) << "the buffer is as it was";
-        EXPECT_EQ(Form1->Canvas->Pixels().pixels.size(), std::size_t{739} * 480);
+        EXPECT_EQ(Form1->ClientWidth(), Form1->Width) << "the buffer is as it was";
+        EXPECT_EQ(Form1->Canvas->Pixels().pixels.size(),
+                  static_cast<std::size_t>(Form1->Width) * static_cast<std::size_t>(Form1->Height));
         Application->Run();  // the key left in the queue
         Form1->OnKeyDown = saved;
         *Tetra = Tetraedr(100, 100, 100);

@@ -111,7 +111,8 @@ TEST_F(Presents, EachEventShowsOnceWhereItChanged) {
     EXPECT_EQ(Key(VK_F2), (PixelRect{101, 1, 400, 371})) << "the old picture and the mirrored";
     EXPECT_EQ(Key('A'), (PixelRect{101, 1, 400, 371})) << "the mirrored picture and the axes";
     EXPECT_EQ(Key('A'), (PixelRect{101, 1, 400, 300})) << "the axes over the axes";
-    EXPECT_EQ(Expose(), (PixelRect{0, 0, 739, 480})) << "an expose shows the whole area";
+    EXPECT_EQ(Expose(), (PixelRect{0, 0, Form1->Width, Form1->Height}))
+        << "an expose shows the whole area";
     EXPECT_EQ(Resize(300, 120), (PixelRect{0, 0, 300, 120})) << "so does a resize";
     EXPECT_EQ(Key('A'), (PixelRect{200, 1, 201, 120})) << "only the y stroke is inside";
     EXPECT_EQ(Resize(800, 500), (PixelRect{0, 0, 800, 500}));

@@ -25,6 +25,7 @@
 #include "tests/ProgramFixture.h"
 #include "tests/ReadPng.h"
 #include "tests/RecordingCanvas.h"
+#include "tests/ShellText.h"
 
 namespace fs = std::filesystem;
 
@@ -37,35 +38,21 @@ struct Result {
     std::string err;
 };
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
-
 // Runs a shell script with its output and errors caught; stdoutTo redirects its output instead.
 Result Shell(const std::string& script, const std::string& stdoutTo = "") {
     const fs::path dir = fs::temp_directory_path() / ("replay-test-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const std::string out = (dir / "out").string();
     const std::string err = (dir / "err").string();
-    const std::string command =
-        "{ " + script + "; } >" + (stdoutTo.empty() ? Quote(out) : stdoutTo) + " 2>" + Quote(err);
+    const std::string command = "{ " + script + "; } >" +
+                                (stdoutTo.empty() ? ShellQuoted(out) : stdoutTo) + " 2>" +
+                                ShellQuoted(err);
     const int raw = std::system(command.c_str());  // one shell, so a signal's status shows
     Result r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     r.signal = WIFSIGNALED(raw) ? WTERMSIG(raw) : 0;
-    r.out = ReadFile(out);
-    r.err = ReadFile(err);
+    r.out = ReadWholeFile(out);
+    r.err = ReadWholeFile(err);
     fs::remove(out);
     return r;
 }
@@ -73,7 +60,7 @@ Result Shell(const std::string& script, const std::string& stdoutTo = "") {
 // Runs the tool through the shell, so a test can set limits or redirect first.
 Result Replay(const std::string& args, const std::string& before = "",
               const std::string& stdoutTo = "") {
-    return Shell(before + " exec " + Quote(TETRA_REPLAY) + " " + args, stdoutTo);
+    return Shell(before + " exec " + ShellQuoted(TETRA_REPLAY) + " " + args, stdoutTo);
 }
 
 // A folder of its own for each test, and the main form as the program starts with it, for
@@ -180,7 +167,7 @@ TEST(ReplayTable, Layout) {
 }
 
 TEST_F(TempDir, PngIsTheClientAreaPixelForPixel) {
-    const Result r = Replay("--png " + Quote(Path("a.png")) + " f1*5 f2 enter");
+    const Result r = Replay("--png " + ShellQuoted(Path("a.png")) + " f1*5 f2 enter");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::optional<PixelBuffer> png = ReadPng(Path("a.png"));
     ASSERT_TRUE(png.has_value());
@@ -190,24 +177,37 @@ TEST_F(TempDir, PngIsTheClientAreaPixelForPixel) {
     Press(VK_F2);
     Press(VK_RETURN);
     const PixelBuffer& client = Form1->Canvas->Pixels();
-    EXPECT_EQ(png->width, 739);
-    EXPECT_EQ(png->height, 480);
+    EXPECT_EQ(png->width, Form1->Width);
+    EXPECT_EQ(png->height, Form1->Height);
     EXPECT_TRUE(png->pixels == client.pixels);
     EXPECT_EQ(Files(), std::vector<std::string>{"a.png"});
 }
 
-TEST_F(TempDir, SvgHoldsTheStrokesSinceTheLastClear) {
-    const Result r =
-        Replay("--svg " + Quote(Path("a.svg")) + " --png " + Quote(Path("a.png")) + " enter f1");
+// The file libpng's simplified API makes of the picture after one turn with its default
+// settings, kept from a separate encoding: how the encoder is called must not change a byte.
+TEST_F(TempDir, PngAfterOneTurnIsTheKnownFile) {
+    const Result r = Replay("--png " + ShellQuoted(Path("a.png")) + " f1");
     ASSERT_EQ(r.status, 0) << r.err;
-    std::ifstream in(Path("a.svg"));
-    std::stringstream s;
-    s << in.rdbuf();
-    const std::string svg = s.str();
-    EXPECT_NE(svg.find(R"(<svg xmlns="http://www.w3.org/2000/svg" width="739" height="480")"),
-              std::string::npos);
-    EXPECT_NE(svg.find(R"(<rect x="0" y="0" width="739" height="480" fill="#f0f0f0"/>)"),
-              std::string::npos);
+    const std::string known = ReadWholeFile(PNG_AFTER_ONE_TURN);
+    ASSERT_EQ(known.size(), 3523u);
+    EXPECT_TRUE(ReadWholeFile(Path("a.png")) == known);
+}
+
+TEST_F(TempDir, SvgHoldsTheStrokesSinceTheLastClear) {
+    const Result r = Replay("--svg " + ShellQuoted(Path("a.svg")) + " --png " +
+                            ShellQuoted(Path("a.png")) + " enter f1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string svg = ReadWholeFile(Path("a.svg"));
+    const std::string size = "width=\"" + std::to_string(Form1->Width) + "\" height=\"" +
+                             std::to_string(Form1->Height) + "\"";
+    char fill[8];
+    const TColor c = ColorToRGB(Form1->Color);
+    std::snprintf(fill, sizeof fill, "#%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    EXPECT_NE(svg.find(R"(<svg xmlns="http://www.w3.org/2000/svg" )" + size), std::string::npos)
+        << svg;
+    EXPECT_NE(svg.find(R"(<rect x="0" y="0" )" + size + R"( fill=")" + fill + R"("/>)"),
+              std::string::npos)
+        << svg;
     EXPECT_NE(svg.find(R"(shape-rendering="crispEdges")"), std::string::npos);
     // Each line is one LineTo from the pen position before it.
     const std::regex line(
@@ -301,12 +301,12 @@ TEST_F(TempDir, UsageErrorsExitWithTwo) {
     fs::create_hard_link(Path("a"), Path("hard"));
     fs::create_symlink("a", Path("soft"));
     for (const char* other : {"hard", "soft"}) {
-        const Result r =
-            Replay("--png " + Quote(Path("a")) + " --svg " + Quote(Path(other)) + " f1");
+        const Result r = Replay("--png " + ShellQuoted(Path("a")) + " --svg " +
+                                ShellQuoted(Path(other)) + " f1");
         EXPECT_EQ(r.status, 2) << other;
         EXPECT_NE(r.err.find("name the same file"), std::string::npos) << r.err;
     }
-    EXPECT_EQ(ReadFile(Path("a")), "old");
+    EXPECT_EQ(ReadWholeFile(Path("a")), "old");
     EXPECT_EQ(Files(), (std::vector<std::string>{"a", "hard", "soft"}));
 }
 
@@ -318,12 +318,12 @@ TEST_F(TempDir, BadArgumentsAreShownEscapedAndCut) {
         std::string shown;
     };
     const Case cases[] = {
-        {Quote("\x1b[31mred"), "unknown key '\\x1b[31mred'"},
-        {Quote("--\x07x"), "unknown option '--\\x07x'"},
-        {Quote("f1*\r9"), "repeat count in 'f1*\\x0d9'"},
-        {Quote("a\\b\xc2\x9b\xff\xd0\x96"), "'a\\\\b\\xc2\\x9b\\xff\xd0\x96'"},
+        {ShellQuoted("\x1b[31mred"), "unknown key '\\x1b[31mred'"},
+        {ShellQuoted("--\x07x"), "unknown option '--\\x07x'"},
+        {ShellQuoted("f1*\r9"), "repeat count in 'f1*\\x0d9'"},
+        {ShellQuoted("a\\b\xc2\x9b\xff\xd0\x96"), "'a\\\\b\\xc2\\x9b\\xff\xd0\x96'"},
         {longKey, "'" + longKey.substr(0, 80) + "'... (100 bytes)"},
-        {"--png " + Quote(Path("no/\n.png")) + " f1",
+        {"--png " + ShellQuoted(Path("no/\n.png")) + " f1",
          "cannot write '" + Path("no/") + "\\x0a.png'"},
     };
     for (const Case& c : cases) {
@@ -345,12 +345,13 @@ TEST_F(TempDir, FileErrorsExitWithOneAndLeaveNoPartialFile) {
         std::string before;
     };
     const Case cases[] = {
-        {"missing folder", "--png " + Quote(Path("no/such/dir/a.png")) + " enter", ""},
-        {"a file where a folder should be", "--svg " + Quote(Path("old.png") + "/a.svg") + " enter",
-         ""},
+        {"missing folder", "--png " + ShellQuoted(Path("no/such/dir/a.png")) + " enter", ""},
+        {"a file where a folder should be",
+         "--svg " + ShellQuoted(Path("old.png") + "/a.svg") + " enter", ""},
         // A file size limit stands in for a full disk: the write fails part way.
-        {"disk full", "--png " + Quote(Path("old.png")) + " enter", "trap '' XFSZ; ulimit -f 1;"},
-        {"disk full, svg", "--svg " + Quote(Path("b.svg")) + " enter f1",
+        {"disk full", "--png " + ShellQuoted(Path("old.png")) + " enter",
+         "trap '' XFSZ; ulimit -f 1;"},
+        {"disk full, svg", "--svg " + ShellQuoted(Path("b.svg")) + " enter f1",
          "trap '' XFSZ; ulimit -f 1;"},
     };
     for (const Case& c : cases) {
@@ -366,7 +367,7 @@ TEST_F(TempDir, FileErrorsExitWithOneAndLeaveNoPartialFile) {
     if (geteuid() != 0) {
         fs::create_directories(Path("ro"));
         fs::permissions(Path("ro"), fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_EQ(Replay("--png " + Quote(Path("ro/a.png")) + " enter").status, 1);
+        EXPECT_EQ(Replay("--png " + ShellQuoted(Path("ro/a.png")) + " enter").status, 1);
         fs::permissions(Path("ro"), fs::perms::owner_all);
     }
     const Result full = Replay("enter", "", "/dev/full");
@@ -384,11 +385,12 @@ constexpr const char* kAsNobody = "setpriv --reuid=65534 --regid=65534 --clear-g
 
 // Standard output, a picture sent there, and its file are one: the bytes of --png FILE.
 TEST_F(TempDir, DashAndDevStdoutAreStandardOutput) {
-    ASSERT_EQ(
-        Replay("--png " + Quote(Path("a.png")) + " --svg " + Quote(Path("a.svg")) + " f1").status,
-        0);
-    const std::string png = ReadFile(Path("a.png"));
-    const std::string svg = ReadFile(Path("a.svg"));
+    ASSERT_EQ(Replay("--png " + ShellQuoted(Path("a.png")) + " --svg " +
+                     ShellQuoted(Path("a.svg")) + " f1")
+                  .status,
+              0);
+    const std::string png = ReadWholeFile(Path("a.png"));
+    const std::string svg = ReadWholeFile(Path("a.svg"));
     struct Case {
         std::string args;
         std::string stdoutTo;
@@ -397,22 +399,22 @@ TEST_F(TempDir, DashAndDevStdoutAreStandardOutput) {
     const Case cases[] = {
         {"--png - f1", "", png},
         {"--svg /dev/stdout f1", "", svg},
-        {"--png " + Quote(Path("b.png")) + " --svg - f1", "", svg},
-        {"--png " + Quote(Path("out.png")) + " f1", Quote(Path("out.png")), png},
+        {"--png " + ShellQuoted(Path("b.png")) + " --svg - f1", "", svg},
+        {"--png " + ShellQuoted(Path("out.png")) + " f1", ShellQuoted(Path("out.png")), png},
     };
     for (const Case& c : cases) {
         const Result r = Replay(c.args, "", c.stdoutTo);
         ASSERT_EQ(r.status, 0) << c.args << ": " << r.err;
-        EXPECT_TRUE((c.stdoutTo.empty() ? r.out : ReadFile(Path("out.png"))) == c.expected)
+        EXPECT_TRUE((c.stdoutTo.empty() ? r.out : ReadWholeFile(Path("out.png"))) == c.expected)
             << c.args << ": the picture alone, no table";
     }
-    EXPECT_TRUE(ReadFile(Path("b.png")) == png);
+    EXPECT_TRUE(ReadWholeFile(Path("b.png")) == png);
     EXPECT_EQ(Files(), (std::vector<std::string>{"a.png", "a.svg", "b.png", "out.png"}));
 }
 
 TEST_F(TempDir, NotPlainFilesAreWrittenInPlace) {
-    ASSERT_EQ(Replay("--svg " + Quote(Path("a.svg")) + " enter f1").status, 0);
-    const std::string svg = ReadFile(Path("a.svg"));
+    ASSERT_EQ(Replay("--svg " + ShellQuoted(Path("a.svg")) + " enter f1").status, 0);
+    const std::string svg = ReadWholeFile(Path("a.svg"));
 
     // A character device: a null device of our own where we may make one, then /dev/null.
     std::vector<std::string> devices;
@@ -421,7 +423,7 @@ TEST_F(TempDir, NotPlainFilesAreWrittenInPlace) {
     }
     devices.push_back("/dev/null");
     for (const std::string& device : devices) {
-        const Result r = Replay("--svg " + Quote(device) + " enter f1");
+        const Result r = Replay("--svg " + ShellQuoted(device) + " enter f1");
         EXPECT_EQ(r.status, 0) << device << ": " << r.err;
         struct stat st {};
         ASSERT_EQ(stat(device.c_str(), &st), 0);
@@ -440,7 +442,7 @@ TEST_F(TempDir, NotPlainFilesAreWrittenInPlace) {
         }
         close(fd);
     });
-    const Result fifo = Replay("--svg " + Quote(Path("fifo")) + " enter f1");
+    const Result fifo = Replay("--svg " + ShellQuoted(Path("fifo")) + " enter f1");
     reader.join();
     EXPECT_EQ(fifo.status, 0) << fifo.err;
     EXPECT_EQ(fifo.err, "") << "nothing said where no one is at a terminal";
@@ -455,7 +457,7 @@ TEST_F(TempDir, NotPlainFilesAreWrittenInPlace) {
     ASSERT_LT(sockPath.size(), sizeof address.sun_path);
     sockPath.copy(address.sun_path, sizeof address.sun_path - 1);
     ASSERT_EQ(bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    const Result r = Replay("--png " + Quote(sockPath) + " enter");
+    const Result r = Replay("--png " + ShellQuoted(sockPath) + " enter");
     close(sock);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write '" + sockPath + "': it is a socket"), std::string::npos)
@@ -463,7 +465,7 @@ TEST_F(TempDir, NotPlainFilesAreWrittenInPlace) {
     EXPECT_TRUE(S_ISSOCK(ModeOf(sockPath)));
 
     fs::create_directories(Path("folder"));
-    const Result folder = Replay("--png " + Quote(Path("folder")) + " enter");
+    const Result folder = Replay("--png " + ShellQuoted(Path("folder")) + " enter");
     EXPECT_EQ(folder.status, 1);
     EXPECT_NE(folder.err.find("Is a directory"), std::string::npos) << folder.err;
     EXPECT_TRUE(fs::is_empty(Path("folder")));
@@ -499,7 +501,7 @@ TEST_F(TempDir, ReplacingFollowsLinksAndKeepsModeAndOwner) {
         {"hard.png", "hard.png", 0644},
     };
     for (const Case& c : cases) {
-        const Result r = Replay("--png " + Quote(Path(c.target)) + " f1", "umask 027;");
+        const Result r = Replay("--png " + ShellQuoted(Path(c.target)) + " f1", "umask 027;");
         ASSERT_EQ(r.status, 0) << c.target << ": " << r.err;
         EXPECT_TRUE(ReadPng(Path(c.written)).has_value()) << c.written;
         EXPECT_EQ(ModeOf(Path(c.written)), S_IFREG | c.mode) << c.written;
@@ -508,7 +510,7 @@ TEST_F(TempDir, ReplacingFollowsLinksAndKeepsModeAndOwner) {
     EXPECT_EQ(fs::read_symlink(Path("link-to-link.png")), "link.png");
     EXPECT_EQ(fs::read_symlink(Path("dangling.png")), "real/new.png");
     // Whole-or-nothing replaces the inode: the other name keeps the old bytes.
-    EXPECT_EQ(ReadFile(Path("other-name.png")), "old");
+    EXPECT_EQ(ReadWholeFile(Path("other-name.png")), "old");
     EXPECT_EQ(fs::hard_link_count(Path("hard.png")), 1u);
     if (root) {
         struct stat st {};
@@ -537,25 +539,25 @@ TEST_F(TempDir, AFileTheUserMayNotWriteIsRefused) {
     } else {
         chmod(Path("theirs.png").c_str(), 0444);
     }
-    const Result r = Shell("exec " + as + Quote(TETRA_REPLAY) + " --png " +
-                           Quote(Path("theirs.png")) + " enter");
+    const Result r = Shell("exec " + as + ShellQuoted(TETRA_REPLAY) + " --png " +
+                           ShellQuoted(Path("theirs.png")) + " enter");
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
-    EXPECT_EQ(ReadFile(Path("theirs.png")), "old");
+    EXPECT_EQ(ReadWholeFile(Path("theirs.png")), "old");
     EXPECT_EQ(Files(), std::vector<std::string>{"theirs.png"});
 }
 
 TEST_F(TempDir, TemporaryNamesFitAndNeverStay) {
     const std::string longest(250, 'n');  // NAME_MAX is 255
-    const Result r = Replay("--png " + Quote(Path(longest)) + " f1");
+    const Result r = Replay("--png " + ShellQuoted(Path(longest)) + " f1");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Files(), std::vector<std::string>{longest});
 
     // A file size limit whose signal is not ignored ends the program part way through a write.
     std::ofstream(Path("a.png")) << "old";
-    const Result killed = Replay("--png " + Quote(Path("a.png")) + " f1", "ulimit -f 1;");
+    const Result killed = Replay("--png " + ShellQuoted(Path("a.png")) + " f1", "ulimit -f 1;");
     EXPECT_EQ(killed.signal, SIGXFSZ);
-    EXPECT_EQ(ReadFile(Path("a.png")), "old");
+    EXPECT_EQ(ReadWholeFile(Path("a.png")), "old");
     EXPECT_EQ(Files(), (std::vector<std::string>{"a.png", longest}));
 }
 
@@ -565,9 +567,9 @@ TEST_F(TempDir, SigintOrSigtermWhileWritingRemovesTheTemporaryFile) {
     for (int signal : {SIGINT, SIGTERM}) {
         std::ofstream(Path("a.png")) << "old";
         fs::remove(Path("pid"));
-        const std::string script = "echo $$ >" + Quote(Path("pid")) + "; exec " +
-                                   Quote(TETRA_REPLAY) + " --png " + Quote(Path("a.png")) +
-                                   " f1 >/dev/null";
+        const std::string script = "echo $$ >" + ShellQuoted(Path("pid")) + "; exec " +
+                                   ShellQuoted(TETRA_REPLAY) + " --png " +
+                                   ShellQuoted(Path("a.png")) + " f1 >/dev/null";
         const pid_t strace = fork();
         ASSERT_GE(strace, 0);
         if (strace == 0) {
@@ -588,7 +590,7 @@ TEST_F(TempDir, SigintOrSigtermWhileWritingRemovesTheTemporaryFile) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         EXPECT_EQ(temp.size(), 13u) << "the temporary file appears, named .tetra-XXXXXX";
-        const pid_t replay = static_cast<pid_t>(std::stol("0" + ReadFile(Path("pid"))));
+        const pid_t replay = static_cast<pid_t>(std::stol("0" + ReadWholeFile(Path("pid"))));
         if (!temp.empty() && replay > 0) {
             kill(replay, signal);
         }
@@ -596,7 +598,7 @@ TEST_F(TempDir, SigintOrSigtermWhileWritingRemovesTheTemporaryFile) {
         ASSERT_EQ(waitpid(strace, &status, 0), strace);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
             << strsignal(signal) << ": status " << status;
-        EXPECT_EQ(ReadFile(Path("a.png")), "old");
+        EXPECT_EQ(ReadWholeFile(Path("a.png")), "old");
         EXPECT_EQ(Files(), (std::vector<std::string>{"a.png", "pid"})) << strsignal(signal);
     }
 }
@@ -623,29 +625,28 @@ TEST_F(TempDir, EveryWriteToStandardOutputIsChecked) {
     }
 
     // Closed standard output: a picture file opened later must not take its place.
-    const Result closed = Replay("--svg " + Quote(Path("a.svg")) + " enter f1", "", "&-");
+    const Result closed = Replay("--svg " + ShellQuoted(Path("a.svg")) + " enter f1", "", "&-");
     EXPECT_EQ(closed.status, 1);
-    EXPECT_EQ(ReadFile(Path("a.svg")).rfind("<?xml", 0), 0u) << "the picture is still written";
+    EXPECT_EQ(ReadWholeFile(Path("a.svg")).rfind("<?xml", 0), 0u) << "the picture is still written";
 
     // A reader that is gone: a billion steps would take hours, the first failed write ends it.
     std::string keys;
     for (int i = 0; i < 1000; ++i) {
         keys += " f1*1000000";
     }
-    const std::string status = Quote(Path("status"));
-    const Result early = Shell("trap '' PIPE; { timeout 60 " + Quote(TETRA_REPLAY) + keys +
+    const std::string status = ShellQuoted(Path("status"));
+    const Result early = Shell("trap '' PIPE; { timeout 60 " + ShellQuoted(TETRA_REPLAY) + keys +
                                "; echo $? >" + status + "; } | true; exit $(cat " + status + ")");
     EXPECT_EQ(early.status, 1) << "124: it went on computing";
     EXPECT_EQ(early.err, "tetra-replay: cannot write to standard output: Broken pipe\n");
 
     // A picture asked for is written even so, whatever the caller did with SIGPIPE.
+    const std::string script = "{ " + ShellQuoted(TETRA_REPLAY) + " --png " +
+                               ShellQuoted(Path("a.png")) + " f1*3000; echo $? >" + status +
+                               "; } | true; exit $(cat " + status + ")";
     for (const char* pipe : {"", "trap '' PIPE;"}) {
         fs::remove(Path("a.png"));
-        std::string script = std::string(pipe) + "{ " + Quote(TETRA_REPLAY) + " --png ";
-        script += Quote(Path("a.png")) + " f1*3000; echo $? >";
-        script += status + "; } | true; exit $(cat ";
-        script += status + ")";
-        const Result r = Shell(script);
+        const Result r = Shell(pipe + script);
         EXPECT_EQ(r.status, 1) << pipe;
         EXPECT_EQ(r.err, "tetra-replay: cannot write to standard output: Broken pipe\n") << pipe;
         EXPECT_TRUE(ReadPng(Path("a.png")).has_value()) << pipe;
@@ -703,8 +704,8 @@ Result Finish(pid_t pid, const std::string& out, const std::string& err) {
         r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     }
-    r.out = ReadFile(out);
-    r.err = ReadFile(err);
+    r.out = ReadWholeFile(out);
+    r.err = ReadWholeFile(err);
     return r;
 }
 
@@ -726,8 +727,8 @@ std::string Scratch(const std::string& name) {
 // A descriptor handed to the program, as a shell hands over >(...) or 3>&...: written through
 // as it is, and read here from its other end.
 TEST_F(TempDir, InheritedDescriptorsAreWrittenThrough) {
-    ASSERT_EQ(Replay("--png " + Quote(Path("a.png")) + " f1").status, 0);
-    const std::string png = ReadFile(Path("a.png"));
+    ASSERT_EQ(Replay("--png " + ShellQuoted(Path("a.png")) + " f1").status, 0);
+    const std::string png = ReadWholeFile(Path("a.png"));
     fs::remove(Path("a.png"));
     struct Case {
         const char* what;
@@ -761,11 +762,12 @@ TEST_F(TempDir, InheritedDescriptorsAreWrittenThrough) {
 
     // A shell's process substitution, read by a program of its own.
     const Result sub =
-        Shell("exec bash -c " + Quote(Quote(TETRA_REPLAY) + " --svg >(cat >" +
-                                      Quote(Path("got.svg")) + ") f1; s=$?; wait $!; exit $s"));
+        Shell("exec bash -c " +
+              ShellQuoted(ShellQuoted(TETRA_REPLAY) + " --svg >(cat >" +
+                          ShellQuoted(Path("got.svg")) + ") f1; s=$?; wait $!; exit $s"));
     EXPECT_EQ(sub.status, 0) << sub.err;
-    ASSERT_EQ(Replay("--svg " + Quote(Path("a.svg")) + " f1").status, 0);
-    EXPECT_TRUE(ReadFile(Path("got.svg")) == ReadFile(Path("a.svg")));
+    ASSERT_EQ(Replay("--svg " + ShellQuoted(Path("a.svg")) + " f1").status, 0);
+    EXPECT_TRUE(ReadWholeFile(Path("got.svg")) == ReadWholeFile(Path("a.svg")));
     fs::remove(Path("got.svg"));
     fs::remove(Path("a.svg"));
 
@@ -783,7 +785,7 @@ TEST_F(TempDir, InheritedDescriptorsAreWrittenThrough) {
             Start({TETRA_REPLAY, "--png", "/dev/fd/7", "f1"}, out, err, {{fd, 7}}), out, err);
         EXPECT_EQ(r.status, 0) << r.err;
     }
-    EXPECT_TRUE(ReadFile(Path("kept.png")) == png);
+    EXPECT_TRUE(ReadWholeFile(Path("kept.png")) == png);
     std::string deleted(png.size() + 16, '\0');
     deleted.resize(static_cast<std::size_t>(pread(gone, deleted.data(), deleted.size(), 0)));
     EXPECT_TRUE(deleted == png) << "the deleted file holds " << deleted.size() << " bytes";
@@ -806,7 +808,7 @@ TEST_F(TempDir, InheritedDescriptorsAreWrittenThrough) {
               "tetra-replay: cannot write '/dev/fd/7': the file it leads to has no name here to "
               "replace it under (moved to another folder tree, or its name deleted while other "
               "names stay); give one of its names\n");
-    EXPECT_EQ(ReadFile(Path("second")), "old");
+    EXPECT_EQ(ReadWholeFile(Path("second")), "old");
     EXPECT_EQ(Files(), (std::vector<std::string>{"kept.png", "second"}));
     fs::remove(out);
     fs::remove(err);
@@ -833,7 +835,7 @@ TEST_F(TempDir, EveryEndingSignalRemovesTheTemporaryFile) {
         const Result r = Finish(pid, out, err);
         EXPECT_EQ(r.signal, signal)
             << strsignal(signal) << ": status " << r.status << ", " << r.err;
-        EXPECT_TRUE(ReadFile(Path("a.png")) == "old") << strsignal(signal);
+        EXPECT_TRUE(ReadWholeFile(Path("a.png")) == "old") << strsignal(signal);
         EXPECT_EQ(Files(), std::vector<std::string>{"a.png"}) << strsignal(signal);
     }
     fs::remove(out);
@@ -856,8 +858,8 @@ TEST_F(TempDir, ANameTakenWhileThePictureIsWrittenIsKept) {
     auto link = [](const std::string& p) { fs::create_symlink("elsewhere.png", p); };
     auto isLink = [](const std::string& p) { return fs::is_symlink(fs::symlink_status(p)); };
     auto theirs = [](const std::string& p) { std::ofstream(p) << "theirs"; };
-    auto isTheirs = [](const std::string& p) { return ReadFile(p) == "theirs"; };
-    auto isPng = [](const std::string& p) { return ReadFile(p).rfind("\x89PNG\r\n", 0) == 0; };
+    auto isTheirs = [](const std::string& p) { return ReadWholeFile(p) == "theirs"; };
+    auto isPng = [](const std::string& p) { return ReadWholeFile(p).rfind("\x89PNG\r\n", 0) == 0; };
     const Case cases[] = {
         {"a FIFO", false, fifo, isFifo},
         {"a symbolic link", false, link, isLink},
@@ -879,9 +881,9 @@ TEST_F(TempDir, ANameTakenWhileThePictureIsWrittenIsKept) {
             std::ofstream(Path("new.png")) << "old";
         }
         // A sanitizer's leak check cannot run under a tracer.
-        const std::string script = "echo $$ >" + Quote(pidFile) +
-                                   "; ASAN_OPTIONS=detect_leaks=0 exec " + Quote(TETRA_REPLAY) +
-                                   " --png " + Quote(Path("new.png")) + " f1";
+        const std::string script =
+            "echo $$ >" + ShellQuoted(pidFile) + "; ASAN_OPTIONS=detect_leaks=0 exec " +
+            ShellQuoted(TETRA_REPLAY) + " --png " + ShellQuoted(Path("new.png")) + " f1";
         const pid_t strace = Start({STRACE, "-o", "/dev/null", "-e", "trace=fsync", "-e",
                                     "inject=fsync:signal=SIGSTOP:when=1", "sh", "-c", script},
                                    out, err);
@@ -890,7 +892,7 @@ TEST_F(TempDir, ANameTakenWhileThePictureIsWrittenIsKept) {
             written = temporary();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        const auto replay = static_cast<pid_t>(std::stol("0" + ReadFile(pidFile)));
+        const auto replay = static_cast<pid_t>(std::stol("0" + ReadWholeFile(pidFile)));
         ASSERT_TRUE(written && replay > 0) << c.what << ": no temporary file appeared";
         fs::remove(Path("new.png"));
         if (c.take != nullptr) {
@@ -905,7 +907,7 @@ TEST_F(TempDir, ANameTakenWhileThePictureIsWrittenIsKept) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_EQ(ended, strace) << c.what << ": the program did not end";
-        const std::string said = ReadFile(err);
+        const std::string said = ReadWholeFile(err);
         const int expected = c.take != nullptr ? 1 : 0;
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == expected) << c.what << ": " << said;
         EXPECT_EQ(
@@ -967,8 +969,8 @@ std::pair<std::string, int> MakeFolders(int at, std::size_t bytes, char letter) 
 // Paths as long as the kernel takes and longer, made and read here through descriptors: the
 // names are resolved folder by folder, not joined into one string.
 TEST_F(TempDir, LongPathsAndLongRelativeLinks) {
-    ASSERT_EQ(Replay("--png " + Quote(Path("a.png")) + " f1").status, 0);
-    const std::string png = ReadFile(Path("a.png"));
+    ASSERT_EQ(Replay("--png " + ShellQuoted(Path("a.png")) + " f1").status, 0);
+    const std::string png = ReadWholeFile(Path("a.png"));
     fs::remove(Path("a.png"));
     struct Case {
         const char* what;
@@ -1002,7 +1004,7 @@ TEST_F(TempDir, LongPathsAndLongRelativeLinks) {
             ASSERT_EQ(written.size(), c.target);
             ASSERT_EQ(symlinkat(written.c_str(), at, "lk"), 0);
         }
-        const Result r = Replay("--png " + Quote(path) + " f1");
+        const Result r = Replay("--png " + ShellQuoted(path) + " f1");
         EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
         const int fd = openat(at, written.c_str(), O_RDONLY | O_CLOEXEC);
         EXPECT_GE(fd, 0) << c.what;
@@ -1054,23 +1056,23 @@ TEST_F(TempDir, FileMessagesSayWhatIsWrong) {
         {"/dev/fd/3", "No such file or directory"},  // the first number the program may open
     };
     for (const Case& c : cases) {
-        const Result r = Shell("exec " + (c.asUser ? as : "") + Quote(TETRA_REPLAY) + " --png " +
-                               Quote(c.file) + " enter 3>&- 9>&-");
+        const Result r = Shell("exec " + (c.asUser ? as : "") + ShellQuoted(TETRA_REPLAY) +
+                               " --png " + ShellQuoted(c.file) + " enter 3>&- 9>&-");
         EXPECT_EQ(r.status, 1) << c.file;
         EXPECT_EQ(r.err, "tetra-replay: cannot write '" + c.file + "': " + c.message + "\n");
     }
     close(sock);
     chmod(Path("ro").c_str(), 0755);
-    EXPECT_EQ(ReadFile(Path("o.png")), "old");
-    EXPECT_EQ(ReadFile(Path("ro/a.png")), "old");
+    EXPECT_EQ(ReadWholeFile(Path("o.png")), "old");
+    EXPECT_EQ(ReadWholeFile(Path("ro/a.png")), "old");
     EXPECT_EQ(Files(), (std::vector<std::string>{"o.png", "ro", "sock"}));
 }
 
 // With someone at the terminal, a FIFO nobody reads yet is said to be waited for, once; the
 // terminal is a pseudo-terminal of the test's own.
 TEST_F(TempDir, AFifoWithoutAReaderIsSaidToBeWaitedFor) {
-    ASSERT_EQ(Replay("--svg " + Quote(Path("a.svg")) + " f1").status, 0);
-    const std::string svg = ReadFile(Path("a.svg"));
+    ASSERT_EQ(Replay("--svg " + ShellQuoted(Path("a.svg")) + " f1").status, 0);
+    const std::string svg = ReadWholeFile(Path("a.svg"));
     ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
     const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(master, 0);

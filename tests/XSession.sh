@@ -1,6 +1,8 @@
-# What the window test scripts share, sourced by them: reporting a check, a new Xvfb of their
-# own, and waiting for the program under test to end. They set work (a scratch folder), passed,
-# failed, xvfb_pid and app_pid; exit_wait (seconds, 5 unless set) bounds wait_exit.
+# shellcheck shell=bash
+# What the window test scripts and the X benchmarks share, sourced by them: reporting a check,
+# a new Xvfb of their own or the one a CTest fixture keeps for a whole run, and waiting for the
+# program under test to end. They set work (a scratch folder), passed, failed, xvfb_pid and
+# app_pid; exit_wait (seconds, 5 unless set) bounds wait_exit.
 
 check() {  # check NAME COMMAND...: reports it, and returns the command's status
     local name=$1 code
@@ -17,18 +19,49 @@ check() {  # check NAME COMMAND...: reports it, and returns the command's status
     return $code
 }
 
-start_server() {  # a new Xvfb on a free display, reported by the server itself; sets DISPLAY
-    rm -f "$work/display"
-    exec 3> "$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-    xvfb_pid="$xvfb_pid $!"
+# launch_server DIR [XVFB_ARG...]: a new Xvfb on a free display, reported by the server itself
+# in DIR/display; DIR/xvfb.log takes its output. Sets server_pid and DISPLAY.
+launch_server() {
+    local dir=$1
+    shift
+    rm -f "$dir/display"
+    exec 3> "$dir/display"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp "$@" >"$dir/xvfb.log" 2>&1 </dev/null &
+    server_pid=$!
     exec 3>&-
-    for _ in $(seq 100); do
-        [[ -s $work/display ]] && break
+    for _ in $(seq 200); do
+        [[ -s $dir/display ]] && break
+        kill -0 "$server_pid" 2>/dev/null || break
         sleep 0.05
     done
-    [[ -s $work/display ]] || { cat "$work/xvfb.log"; return 1; }
-    export DISPLAY=":$(head -1 "$work/display")"
+    [[ -s $dir/display ]] || { cat "$dir/xvfb.log"; return 1; }
+    DISPLAY=":$(head -1 "$dir/display")"
+    export DISPLAY
+}
+
+# shellcheck disable=SC2120  # the arguments are for the callers that want them
+start_server() {  # start_server [XVFB_ARG...]: a new Xvfb of this script's own; sets DISPLAY
+    local server_pid=
+    launch_server "${work:?the caller sets work}" "$@"
+    local code=$?
+    [[ -n $server_pid ]] && xvfb_pid="$xvfb_pid $server_pid"
+    return $code
+}
+
+# use_server: the Xvfb of the run's fixture (x_server.sh) when TETRA_X_SERVER names its folder,
+# else one of this script's own, started on first use and shared by its later calls. Sets
+# DISPLAY.
+use_server() {
+    if [[ -n ${TETRA_X_SERVER:-} ]]; then
+        [[ -s $TETRA_X_SERVER/display ]] && kill -0 "$(cat "$TETRA_X_SERVER/pid")" 2>/dev/null ||
+            { echo "  the fixture's Xvfb in $TETRA_X_SERVER is not running"; return 1; }
+        DISPLAY=":$(head -1 "$TETRA_X_SERVER/display")"
+        export DISPLAY
+    elif [[ -n ${own_shared_display:-} ]]; then
+        export DISPLAY=$own_shared_display
+    else
+        start_server && own_shared_display=$DISPLAY
+    fi
 }
 
 wait_exit() {  # wait_exit EXPECTED_CODE: the program ends by itself in time with that code

@@ -57,7 +57,8 @@ std::string Ico(const PixelBuffer& icon) {
         std::string row(maskStride, '\0');
         for (int x = 0; x < icon.width; ++x) {
             if ((icon.At(x, y) >> 24) == 0) {  // 1: transparent where alpha is ignored
-                row[static_cast<std::size_t>(x / 8)] |= static_cast<char>(0x80 >> (x % 8));
+                char& bits = row[static_cast<std::size_t>(x / 8)];
+                bits = static_cast<char>(bits | (0x80 >> (x % 8)));
             }
         }
         out += row;

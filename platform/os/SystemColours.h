@@ -4,5 +4,5 @@
 #include <cstdint>
 
 // The button face of the system's windows as a TColor (0x00BBGGRR; no Graphics.h here, whose
-// names windows.h takes); RGB(240, 240, 240) where the system has no colour scheme.
+// names windows.h takes); Graphics.h's kDefaultButtonFace where the system has no colour scheme.
 std::uint32_t SystemButtonFace();

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/sdl/StartupMemory.h"
+
 namespace {
 
 // One connection to the display server, and SDL's second one that wakes its event loop.
@@ -41,6 +43,28 @@ bool ChoosesAWindowDriver(std::string_view list) {
         }
         list.remove_prefix(comma + 1);
     }
+}
+
+// Whether SDL's list of drivers names the one for a display the environment names: x11 for
+// DISPLAY, wayland for WAYLAND_DISPLAY.
+bool ChoosesDriverOfNamedDisplay(std::string_view list, bool x11, bool wayland) {
+    while (true) {
+        const std::size_t comma = list.find(',');
+        const std::string_view name = list.substr(0, comma);
+        if ((x11 && name.size() == 3 && SDL_strncasecmp(name.data(), "x11", 3) == 0) ||
+            (wayland && name.size() == 7 && SDL_strncasecmp(name.data(), "wayland", 7) == 0)) {
+            return true;
+        }
+        if (comma == std::string_view::npos) {
+            return false;
+        }
+        list.remove_prefix(comma + 1);
+    }
+}
+
+bool Named(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
 }
 
 // Control characters shown as \xNN: the text is the user's, and goes to a terminal.
@@ -84,25 +108,59 @@ bool ShowsWindows(const char* driver) {
            std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "evdev") != 0;
 }
 
+void SkipUnreachableWayland() {
+    if (Named("SDL_VIDEODRIVER")) {
+        return;  // the user's choice, tried as given
+    }
+    // libwayland finds its socket by an absolute WAYLAND_DISPLAY or in XDG_RUNTIME_DIR; with
+    // neither, it can only fail, and says so on stderr before SDL goes on to the next driver.
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if ((name != nullptr && name[0] == '/') || (runtime != nullptr && runtime[0] == '/')) {
+        return;
+    }
+    std::string others;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (ShowsWindows(driver) && SDL_strcasecmp(driver, "wayland") != 0) {
+            others += (others.empty() ? "" : ",") + std::string(driver);
+        }
+    }
+    if (!others.empty()) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, others.c_str());
+    }
+}
+
 std::string NoWindowMessage(const std::string& sdlDetail) {
-    const std::string detail = Printable(sdlDetail);
+    if (MemoryIsShort()) {
+        return NoMemoryMessage();
+    }
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    if (chosen != nullptr && *chosen != '\0' && !ChoosesAWindowDriver(chosen)) {
+    // SDL's word for the list SkipUnreachableWayland gave it, which the user never named.
+    const char* given = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool ownList = (chosen == nullptr || *chosen == '\0') && given != nullptr &&
+                         sdlDetail == std::string(given) + " not available";
+    const std::string detail = ownList ? std::string() : Printable(sdlDetail);
+    const bool x11Named = Named("DISPLAY");
+    const bool waylandNamed = Named("WAYLAND_DISPLAY");
+    // A display is named, but the driver chosen is not the one that reaches it (kmsdrm, say).
+    if (chosen != nullptr && *chosen != '\0' &&
+        (!ChoosesAWindowDriver(chosen) ||
+         ((x11Named || waylandNamed) &&
+          !ChoosesDriverOfNamedDisplay(chosen, x11Named, waylandNamed)))) {
         return "the video driver chosen by SDL_VIDEODRIVER (" + Printable(chosen) +
                ") cannot show a window" + (detail.empty() ? "" : " (" + detail + ")") +
                "; unset SDL_VIDEODRIVER, or set it to x11 or wayland";
     }
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const bool displayNamed =
-        (display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0');
-    if (displayNamed) {
-        if (const int shortage = DescriptorShortage(); shortage == EMFILE) {
+    if (x11Named || waylandNamed) {
+        const int shortage = DescriptorShortage();
+        if (shortage == EMFILE) {
             rlimit limit{};
             getrlimit(RLIMIT_NOFILE, &limit);
             return "the open-file limit is too low to open the window (" +
                    std::to_string(limit.rlim_cur) + " files, see ulimit -n); raise it";
-        } else if (shortage == ENFILE) {
+        }
+        if (shortage == ENFILE) {
             return "the system has no file descriptor left to open the window with";
         }
     }
@@ -110,4 +168,24 @@ std::string NoWindowMessage(const std::string& sdlDetail) {
            (detail.empty() ? std::string("DISPLAY and WAYLAND_DISPLAY reach no display server")
                            : detail) +
            "); run the program in a graphical session, or set DISPLAY";
+}
+
+std::string NoSurfaceMessage(const char* driver, const std::string& sdlDetail) {
+    const std::string name = driver != nullptr ? driver : "current";
+    std::string why = Printable(sdlDetail);
+    // Only x11 has a software surface of its own; the others draw through an accelerated
+    // one, which this setting rules out when false or "software", and then SDL says nothing.
+    const char* acceleration = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    const bool ruledOut =
+        acceleration != nullptr &&
+        (SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_TRUE) == SDL_FALSE ||
+         SDL_strcasecmp(acceleration, "software") == 0);
+    if (why.empty() && ruledOut && name != "x11") {
+        why = "SDL_FRAMEBUFFER_ACCELERATION=" + Printable(acceleration) +
+              " rules out the only drawing surface of SDL's " + name +
+              " video driver; unset SDL_FRAMEBUFFER_ACCELERATION";
+    } else if (why.empty()) {
+        why = "SDL's " + name + " video driver gave no reason";
+    }
+    return "cannot create the window's drawing surface: " + why;
 }

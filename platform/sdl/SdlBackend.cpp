@@ -1,5 +1,5 @@
-// The SDL2 window: a software window surface that shows the canvas's pixels, and SDL's
-// events turned into the form's key-down, resize, expose and close events.
+// The SDL2 window: a software window surface that the canvas draws in, and SDL's events turned
+// into the form's key-down, resize, expose and close events.
 #include <SDL.h>
 #include <langinfo.h>
 
@@ -11,9 +11,14 @@
 #include "platform/SysUtils.h"
 #include "platform/WindowBackend.h"
 #include "platform/sdl/ComposeTable.h"
+#include "platform/sdl/EndOnSignal.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/NoWindow.h"
+#include "platform/sdl/StartupMemory.h"
+#include "platform/sdl/WaylandConnection.h"
 #include "platform/sdl/X11Errors.h"
+#include "platform/sdl/X11Exposures.h"
+#include "platform/sdl/X11Keys.h"
 
 namespace {
 
@@ -27,6 +32,27 @@ void UseUtf8Ctype() {
         return;
     }
     std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// Whether the canvas can draw in the surface itself: its pixels are 0x00RRGGBB words, rows
+// back to back, as the canvas's are.
+bool Lendable(const SDL_Surface* surface) {
+    return surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch == surface->w * 4 &&
+           surface->pixels != nullptr && !SDL_MUSTLOCK(surface);
+}
+
+// Whether SDL has queued a SIZE_CHANGED of a window, which replaces its surface.
+bool SizeChangeQueued() {
+    bool queued = false;
+    SDL_FilterEvents(
+        [](void* found, SDL_Event* e) -> int {
+            if (e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                *static_cast<bool*>(found) = true;
+            }
+            return 1;  // keeps every event
+        },
+        &queued);
+    return queued;
 }
 
 TShiftState ShiftOf(Uint16 mod) {
@@ -43,6 +69,13 @@ TShiftState ShiftOf(Uint16 mod) {
     return s;
 }
 
+// No box for it: a box needs memory too.
+void ThrowIfMemoryIsShort() {
+    if (MemoryIsShort()) {
+        throw FatalException(NoMemoryMessage());
+    }
+}
+
 class SdlBackend final : public WindowBackend {
   public:
     ~SdlBackend() override { Close(); }
@@ -54,9 +87,16 @@ class SdlBackend final : public WindowBackend {
 
   private:
     void FitOuterSize();
+    // The window's surface, lent to the canvas where it can draw there; null otherwise.
+    std::uint32_t* Lend(SDL_Surface* surface);
+    void ShowLent(PixelRect changed, int width, int height);
 
     WindowSetup setup_;
     SDL_Window* window_ = nullptr;
+    // The surface's pixels, while the canvas draws in them; SDL frees them only when asked for
+    // the surface after a resize, which only a SIZE_CHANGED event does here.
+    std::uint32_t* lent_ = nullptr;
+    bool asked_ = false;  // for a new surface since the last one was lent
     // The surface last presented to, and its size: pixels outside a changed rectangle are
     // already on it.
     const SDL_Surface* shownSurface_ = nullptr;
@@ -69,9 +109,12 @@ class SdlBackend final : public WindowBackend {
 ClientSize SdlBackend::Open(const WindowSetup& setup) {
     setup_ = setup;
     UseUtf8Ctype();
-    // The software surface is much faster under X than the default OpenGL path.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     HandleX11Errors();
+    KeepSignalsFromSdl();
+    SkipUnreachableWayland();
+    // Xlib does not check every allocation of its start (its locale tables among them), so
+    // with less headroom than that start takes it would crash rather than fail.
+    ThrowIfMemoryIsShort();
     // Until Open returns: SDL's start reads no Compose table, which no key of ours goes through.
     const ComposeTableSkipped composeTableSkipped;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -84,6 +127,12 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
         Close();
         throw Exception(NoWindowMessage(""));
     }
+    // The software surface is much faster under X than the default OpenGL path. Other drivers
+    // (Wayland) have no software surface of their own, so there it would leave none at all.
+    // SDL reads the hint at the first SDL_GetWindowSurface.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     // Until the window manager reports its frame, the client area takes the whole outer size,
     // which is exactly right where there is no window manager.
     window_ = SDL_CreateWindow(setup.caption.c_str(), setup.left, setup.top, setup.width,
@@ -91,6 +140,7 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
     if (window_ == nullptr) {
         const std::string error = SDL_GetError();
         Close();
+        ThrowIfMemoryIsShort();
         throw Exception("cannot create the window: " + error);
     }
     WatchWindow(window_);
@@ -106,15 +156,67 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
     // No input method between a key and the handler.
     SDL_StopTextInput();
     SDL_ShowWindow(window_);
-    if (SDL_GetWindowSurface(window_) == nullptr) {
-        const std::string error = SDL_GetError();
+    SDL_Surface* const surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) {
+        const std::string message = NoSurfaceMessage(SDL_GetCurrentVideoDriver(), SDL_GetError());
         Close();
-        throw Exception("cannot create the window's drawing surface: " + error);
+        ThrowIfMemoryIsShort();
+        throw Exception(message);
     }
-    int w = 0;
-    int h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    return {w, h};
+    // Making the surface waited for the server, so the repaints that mapping brought have
+    // come; the caller presents all of the client area after them, so they need no present of
+    // their own: neither they nor the SHOWN that SDL has queued are delivered.
+    DropExposuresSoFar(window_);
+    SDL_FilterEvents(
+        [](void*, SDL_Event* e) -> int {
+            return static_cast<int>(e->type != SDL_WINDOWEVENT ||
+                                    (e->window.event != SDL_WINDOWEVENT_SHOWN &&
+                                     e->window.event != SDL_WINDOWEVENT_EXPOSED));
+        },
+        nullptr);
+    ReceiveKeysSdlDrops();
+    EndOnSignalWhileShown(true);
+    EndStartUp();
+    return {surface->w, surface->h, Lend(surface)};
+}
+
+std::uint32_t* SdlBackend::Lend(SDL_Surface* surface) {
+    asked_ = false;
+    lent_ = Lendable(surface) ? static_cast<std::uint32_t*>(surface->pixels) : nullptr;
+    shownSurface_ = surface;
+    shownWidth_ = surface->w;
+    shownHeight_ = surface->h;
+    return lent_;
+}
+
+void SdlBackend::ShowLent(PixelRect changed, int width, int height) {
+    const int left = std::max(changed.left, 0);
+    const int top = std::max(changed.top, 0);
+    const int right = std::min(changed.right, width);
+    const int bottom = std::min(changed.bottom, height);
+    if (right <= left || bottom <= top) {
+        return;
+    }
+    const SDL_Rect rect{left, top, right - left, bottom - top};
+    if (SDL_UpdateWindowSurfaceRects(window_, &rect, 1) == 0) {
+        return;
+    }
+    // A resize SDL has seen makes the surface invalid until it is asked for again, which frees
+    // the pixels the canvas draws in; the SIZE_CHANGED that comes with it lends the new one
+    // and has all of it shown. Asked for once, in case SDL replaced it without one.
+    if (SizeChangeQueued()) {
+        return;
+    }
+    if (!std::exchange(asked_, true)) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+        e.window.windowID = SDL_GetWindowID(window_);
+        if (SDL_PushEvent(&e) == 1) {
+            return;
+        }
+    }
+    throw FatalException(std::string("the window's drawing surface is lost: ") + SDL_GetError());
 }
 
 void SdlBackend::FitOuterSize() {
@@ -136,7 +238,12 @@ void SdlBackend::Present(const PixelBuffer& pixels, PixelRect changed) {
     if (window_ == nullptr) {
         return;
     }
-    // Fetched every time: a resize replaces the surface.
+    if (lent_ != nullptr && pixels.Data() == lent_) {
+        ShowLent(changed, pixels.width, pixels.height);
+        return;
+    }
+    // The canvas has pixels of its own, to be copied. The surface is fetched every time: a
+    // resize replaces it.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) {
         throw FatalException(std::string("the window's drawing surface is lost: ") +
@@ -184,6 +291,10 @@ bool SdlBackend::WaitEvent(WindowEvent& event) {
     while (window_ != nullptr && SDL_WaitEvent(&e) != 0) {
         switch (e.type) {
             case SDL_QUIT:  // the close button of the last window, SIGINT or SIGTERM
+                // SDL's Wayland driver says the same when the compositor has gone.
+                if (WaylandConnectionLost(window_)) {
+                    throw FatalException("the connection to the display is lost");
+                }
                 return deliver(WindowEvent::Kind::CloseRequested);
             case SDL_KEYDOWN:
                 deliver(WindowEvent::Kind::KeyDown);
@@ -191,15 +302,34 @@ bool SdlBackend::WaitEvent(WindowEvent& event) {
                 event.shift = ShiftOf(e.key.keysym.mod);
                 frameFitted_ = true;  // the user has the window; leave it where it is
                 return true;
+            case SDL_SYSWMEVENT:
+                if (const auto key = KeySdlDropped(e)) {
+                    deliver(WindowEvent::Kind::KeyDown);
+                    event.key = *key;
+                    event.shift = ShiftOf(SDL_GetModState());
+                    frameFitted_ = true;
+                    return true;
+                }
+                break;
             case SDL_WINDOWEVENT:
                 if (!frameFitted_) {
                     FitOuterSize();
                 }
                 switch (e.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                        // The canvas is moved to the new surface before it draws again.
+                        SDL_Surface* const surface = SDL_GetWindowSurface(window_);
+                        if (surface == nullptr) {
+                            throw FatalException(
+                                std::string("the window's drawing surface is lost: ") +
+                                SDL_GetError());
+                        }
                         deliver(WindowEvent::Kind::Resized);
-                        SDL_GetWindowSize(window_, &event.width, &event.height);
+                        event.width = surface->w;
+                        event.height = surface->h;
+                        event.pixels = Lend(surface);
                         return true;
+                    }
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SHOWN:
                     case SDL_WINDOWEVENT_RESTORED:
@@ -223,7 +353,9 @@ bool SdlBackend::WaitEvent(WindowEvent& event) {
 void SdlBackend::Close() {
     // Cleared before SDL is called: Xlib ends the process on an X error, and the exit handlers
     // that then destroy the form come back here, where they must find nothing left to close.
+    lent_ = nullptr;
     if (SDL_Window* const window = std::exchange(window_, nullptr)) {
+        EndOnSignalWhileShown(false);
         WatchWindow(nullptr);
         SDL_DestroyWindow(window);
     }
@@ -248,10 +380,15 @@ void ShowErrorBox(const std::string& title, const std::string& message) {
     // Only where a real display answers; with none, stderr has said it all. SDL is started
     // and stopped here only when no window has it running: the window goes on after the box.
     const bool ownVideo = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+    if (ownVideo) {
+        KeepSignalsFromSdl();
+        SkipUnreachableWayland();
+    }
     if (noDisplay || (ownVideo && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)) {
         return;
     }
     if (ShowsWindows(SDL_GetCurrentVideoDriver())) {
+        const ChildrenEndWithTheProgram boxEndsWithTheProgram;
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr);
     }
     if (ownVideo) {

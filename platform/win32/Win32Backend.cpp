@@ -108,6 +108,8 @@ ClientSize Win32Backend::Open(const WindowSetup& setup) {
     }
     // As the starting shortcut asks: normal, minimised or maximised.
     ShowWindow(window_, SW_SHOWDEFAULT);
+    // The caller presents all of the client area next: the paint that showing asks for is done.
+    ValidateRect(window_, nullptr);
     RECT client{};
     GetClientRect(window_, &client);
     // The caller clears the client area of the size returned; what showing it reported is moot.
@@ -136,8 +138,8 @@ void Win32Backend::Present(const PixelBuffer& pixels, PixelRect changed) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;  // 0x00RRGGBB words are BI_RGB's B, G, R, unused bytes
     info.bmiHeader.biCompression = BI_RGB;
-    const std::uint32_t* first =
-        pixels.pixels.data() + static_cast<std::size_t>(top) * pixels.width;
+    // Straight from the canvas's own memory: nothing is copied on this side.
+    const std::uint32_t* first = pixels.Data() + static_cast<std::size_t>(top) * pixels.width;
     HDC dc = GetDC(window_);
     if (dc == nullptr) {
         throw Exception(Failure("draw in the window"));

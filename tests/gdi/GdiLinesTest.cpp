@@ -109,6 +109,7 @@ TEST(GdiLines, RandomInsideTheBuffer) {
     std::uniform_int_distribution<int> y(0, kH - 1);
     std::uniform_int_distribution<int> near(-4, 4);
     std::vector<GdiRecord> records;
+    records.reserve(3000);
     for (int i = 0; i < 2000; ++i) {
         records.push_back(Segment(kW, kH, x(random), y(random), x(random), y(random)));
     }

@@ -5,27 +5,9 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
-namespace {
-
-std::string Quoted(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-}  // namespace
+#include "tests/ShellText.h"
 
 GdiPictures DrawWithGdi(const std::vector<GdiRecord>& records, const std::string& name) {
     const std::string exe = TETRA_GDI_LINES;
@@ -58,20 +40,20 @@ GdiPictures DrawWithGdi(const std::vector<GdiRecord>& records, const std::string
     // Headless: a DIB section needs no display. Without Mono and Gecko, a new prefix is made
     // in seconds and without asking anything.
     const std::string command =
-        "env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX=" + Quoted(TETRA_WINEPREFIX) +
-        " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' " + Quoted(wine) + " " + Quoted(exe) +
-        " < " + Quoted(stem + ".in") + " > " + Quoted(stem + ".out") + " 2> " +
-        Quoted(stem + ".err");
+        "env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX=" + ShellQuoted(TETRA_WINEPREFIX) +
+        " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' " + ShellQuoted(wine) + " " +
+        ShellQuoted(exe) + " < " + ShellQuoted(stem + ".in") + " > " + ShellQuoted(stem + ".out") +
+        " 2> " + ShellQuoted(stem + ".err");
     const int status = std::system(command.c_str());
     if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         const int code = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         return {{},
                 "wine " + exe + " ended with exit code " + std::to_string(code) +
                     (code == 127 ? " (is wine still installed at " + wine + "?)" : "") +
-                    "; its errors:\n" + Slurp(stem + ".err")};
+                    "; its errors:\n" + ReadWholeFile(stem + ".err")};
     }
     GdiPictures pictures;
-    std::istringstream out(Slurp(stem + ".out"));
+    std::istringstream out(ReadWholeFile(stem + ".out"));
     for (const GdiRecord& r : records) {
         std::vector<std::string> grid;
         std::string row;

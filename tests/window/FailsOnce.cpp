@@ -2,13 +2,12 @@
 // window tests show that a fault in a handler is shown in a box and the window goes on.
 #include <utility>
 
-#include "app/Unit1.h"
+#include "app/MainForm.h"
 #include "platform/Application.h"
 
 int main() {
     try {
-        Application->Initialize();
-        Application->CreateForm(TForm1::ClassType(), &Form1);
+        CreateMainForm();
         Form1->OnKeyDown = [failed = false](TObject* sender, WORD& key, TShiftState shift) mutable {
             if (!std::exchange(failed, true)) {
                 throw Exception("the first key fails");

@@ -32,6 +32,7 @@
 #include "replay/AtomicFile.h"
 #include "replay/Png.h"
 #include "tests/ReadPng.h"
+#include "tests/window/XGrab.h"
 
 namespace {
 
@@ -44,28 +45,6 @@ Display* Open() {
         std::exit(2);
     }
     return d;
-}
-
-std::optional<PixelBuffer> Grab(Display* d, Window w) {
-    XWindowAttributes a;
-    if (XGetWindowAttributes(d, w, &a) == 0 || a.map_state != IsViewable) {
-        return std::nullopt;
-    }
-    XImage* image = XGetImage(d, w, 0, 0, static_cast<unsigned>(a.width),
-                              static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
-    if (image == nullptr) {
-        return std::nullopt;
-    }
-    PixelBuffer b;
-    b.Resize(a.width, a.height);
-    for (int y = 0; y < a.height; ++y) {
-        for (int x = 0; x < a.width; ++x) {
-            b.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(a.width) +
-                     static_cast<std::size_t>(x)] = XGetPixel(image, x, y) & 0xFFFFFF;
-        }
-    }
-    XDestroyImage(image);
-    return b;
 }
 
 PixelBuffer TopLeft(const PixelBuffer& b, int width, int height) {
@@ -109,7 +88,7 @@ int WaitFor(Display* d, Window w, ExpectedFor expectedFor, int ms, const char* w
     std::string first = "the window is not viewable";
     long n = -1;
     while (true) {
-        if (const auto actual = Grab(d, w)) {
+        if (const auto actual = GrabWindow(d, w)) {
             n = Differences(*actual, expectedFor(*actual), first);
             if (n == 0) {
                 return 0;
@@ -179,7 +158,7 @@ int Cover(Display* d, Window w) {
     XSync(d, False);
     // What the screen shows there now; once the cover is gone, the client area keeps it until
     // the program paints it again.
-    const auto shown = Grab(d, cover);
+    const auto shown = GrabWindow(d, cover);
     XDestroyWindow(d, cover);
     XSync(d, False);
     if (!shown || std::count(shown->pixels.begin(), shown->pixels.end(), kRed) !=
@@ -327,7 +306,7 @@ int Probe(Display* d, int argc, char** argv) {
             return 2;
         }
         if (cmd == "compare-part") {
-            const auto actual = Grab(d, w);
+            const auto actual = GrabWindow(d, w);
             if (actual && actual->width <= expected->width && actual->height <= expected->height) {
                 expected = TopLeft(*expected, actual->width, actual->height);
             }
@@ -337,7 +316,7 @@ int Probe(Display* d, int argc, char** argv) {
     }
     if (cmd == "compare-corner" && argc == 6) {
         const auto picture = ReadPng(argv[3]);
-        const auto actual = Grab(d, w);
+        const auto actual = GrabWindow(d, w);
         if (!picture || !actual) {
             std::fprintf(stderr, "xprobe: cannot read %s or the window\n", argv[3]);
             return 2;

@@ -4,5 +4,5 @@
 #include "platform/Graphics.h"
 
 std::uint32_t SystemButtonFace() {
-    return RGB(240, 240, 240);
+    return kDefaultButtonFace;
 }

@@ -1,5 +1,6 @@
-// The key-to-pixels yardstick: a bare SDL2 window of the main form's size on the same software
-// surface path that, on each key, fills its whole surface with the other of two greys once.
+// A key-to-pixels yardstick that does more than the program: a bare SDL2 window of the
+// main form's size that, on each key, fills its whole surface with the other of two greys and
+// shows all of it (the program shows only the rectangle a key changes).
 #include <SDL.h>
 
 int main(int, char**) {
@@ -7,8 +8,9 @@ int main(int, char**) {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("bare keys", 192, 121, TETRA_FORM_WIDTH,
-                                          TETRA_FORM_HEIGHT, SDL_WINDOW_RESIZABLE);
+    SDL_Window* window =
+        SDL_CreateWindow("bare keys", TETRA_FORM_LEFT, TETRA_FORM_TOP, TETRA_FORM_WIDTH,
+                         TETRA_FORM_HEIGHT, SDL_WINDOW_RESIZABLE);
     if (window == nullptr) {
         return 1;
     }

@@ -1,0 +1,25 @@
+// tetra that also writes each key its form receives to stdout as "KEY SHIFT ALT CTRL" (the
+// virtual-key code, then 1 or 0 for each modifier held), then handles it as tetra does: with it
+// the window tests compare the codes of real key events with the virtual-key table.
+#include <cstdio>
+
+#include "app/MainForm.h"
+#include "platform/Application.h"
+
+int main() {
+    try {
+        CreateMainForm();
+        Form1->OnKeyDown = [](TObject* sender, WORD& key, TShiftState shift) {
+            std::printf("%u %d %d %d\n", static_cast<unsigned>(key),
+                        shift.Contains(ssShift) ? 1 : 0, shift.Contains(ssAlt) ? 1 : 0,
+                        shift.Contains(ssCtrl) ? 1 : 0);
+            std::fflush(stdout);
+            Form1->FormKeyDown(sender, key, shift);
+        };
+        Application->Run();
+    } catch (Exception& exception) {
+        Application->ShowException(&exception);
+        return 1;
+    }
+    return 0;
+}

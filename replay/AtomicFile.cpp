@@ -60,14 +60,11 @@ class SignalsBlocked {
     sigset_t saved_{};
 };
 
+// Said when what is at the name changed while the picture was written.
+constexpr const char* kTaken = " (something else took the name meanwhile, and is kept)";
+
 [[noreturn]] void Fail(const std::string& path, int error) {
     FailWriting(path, error);
-}
-
-void CloseKeepingErrno(int fd) {
-    const int saved = errno;
-    close(fd);
-    errno = saved;
 }
 
 // 0 on success, else the errno of the failed write.
@@ -217,24 +214,67 @@ int KeepOwnerAndMode(int fd, const struct stat& old) {
     return fchmod(fd, mode) == 0 ? 0 : errno;
 }
 
+// The errno of a file system (or kernel) without the rename asked for.
+bool RenameUnsupported(int error) {
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+int PlainRename(const LinkEnd& end) {
+    const int folder = end.folder.get();
+    if (renameat(folder, gTempName, folder, end.name.c_str()) != 0) {
+        return errno;
+    }
+    return 0;
+}
+
+// Renames the temporary file to name, only over the very file old describes (existing) or
+// where the name is still free, so that whatever took the name meanwhile (a FIFO, a link,
+// another program's file) is kept: EEXIST. Where the file system has no such renames, the
+// plain one. 0, or the errno.
+int PutInPlace(const LinkEnd& end, const struct stat* old) {
+    const int folder = end.folder.get();
+    const char* name = end.name.c_str();
+    if (old != nullptr) {
+        if (renameat2(folder, gTempName, folder, name, RENAME_EXCHANGE) == 0) {
+            // What was under the name is now under the temporary one: the old file, to go, or
+            // what replaced it, to be put back.
+            struct stat was {};
+            if (fstatat(folder, gTempName, &was, AT_SYMLINK_NOFOLLOW) == 0 &&
+                SameInode(was, *old)) {
+                unlinkat(folder, gTempName, 0);
+                return 0;
+            }
+            renameat2(folder, gTempName, folder, name, RENAME_EXCHANGE);
+            return EEXIST;
+        }
+        if (errno != ENOENT) {
+            return RenameUnsupported(errno) ? PlainRename(end) : errno;
+        }
+        // The old file is gone meanwhile: the name is taken as a new one.
+    }
+    if (renameat2(folder, gTempName, folder, name, RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    return RenameUnsupported(errno) ? PlainRename(end) : errno;
+}
+
 // Writes a new name in the folder, or replaces the regular file there, whole or not at all.
 void Replace(const std::string& shown, const LinkEnd& end, std::string_view bytes, bool existing) {
     struct stat old {};
+    Fd held;  // the old file, open until it is replaced, so that its inode is not reused
     if (existing) {
         // The rights of the user on the file itself, not on its folder, decide; no O_TRUNC.
-        const int fd = openat(end.folder.get(), end.name.c_str(),
-                              O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0) {
+        held = Fd(openat(end.folder.get(), end.name.c_str(),
+                         O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+        if (held.get() < 0 || fstat(held.get(), &old) != 0) {
             Fail(shown, errno);
         }
-        const int got = fstat(fd, &old);
-        CloseKeepingErrno(fd);
-        if (got != 0) {
-            Fail(shown, errno);
+        if (!S_ISREG(old.st_mode)) {
+            FailWriting(shown, EEXIST, kTaken);
         }
     }
     int fd = CreateTemp(shown, end);
-    auto abandon = [&](int error, const char* inFolder = nullptr) {
+    auto abandon = [&](int error, const char* inFolder = nullptr, const char* detail = "") {
         if (fd >= 0) {
             close(fd);
         }
@@ -242,7 +282,7 @@ void Replace(const std::string& shown, const LinkEnd& end, std::string_view byte
         if (inFolder != nullptr) {
             FailInFolder(shown, error, end, inFolder);
         }
-        Fail(shown, error);
+        FailWriting(shown, error, detail);
     };
     if (const int error = WriteAll(fd, bytes)) {
         abandon(error);
@@ -268,8 +308,11 @@ void Replace(const std::string& shown, const LinkEnd& end, std::string_view byte
     }
     {
         const SignalsBlocked blocked;
-        if (renameat(end.folder.get(), gTempName, end.folder.get(), end.name.c_str()) != 0) {
-            abandon(errno, "replace");
+        if (const int error = PutInPlace(end, existing ? &old : nullptr)) {
+            if (error == EEXIST) {
+                abandon(error, nullptr, kTaken);
+            }
+            abandon(error, "replace");
         }
         gTempFolder = -1;
     }

@@ -14,9 +14,10 @@ struct FileError : std::runtime_error {
 // Symbolic links are followed to the file they name. A regular file (or a new one) is written
 // to a temporary file `.tetra-XXXXXX` in that file's folder, which is renamed over it once
 // complete; its mode and, where permitted, its owner are kept, and a file the user may not open
-// for writing is refused even if its folder is writable. Other hard links to it keep the old
-// bytes: whole-or-nothing wins over keeping the link. A directory is refused; anything else
-// that exists (character device, FIFO, socket) is opened and written in place. A descriptor
+// for writing is refused even if its folder is writable; whatever takes the name meanwhile
+// is kept ("File exists"). Other hard links to it keep the old bytes:
+// whole-or-nothing wins over keeping the link. A directory is refused; anything else that
+// exists (character device, FIFO, socket) is opened and written in place. A descriptor
 // the program was given (/dev/fd/N) is written through to what it is open on.
 // Throws FileError with the path and the system's reason; leaves no temporary file behind.
 void WriteOutputFile(const std::string& path, std::string_view bytes);

@@ -883,6 +883,87 @@ TEST_F(TempDir, EveryEndingSignalRemovesTheTemporaryFile) {
     fs::remove(err);
 }
 
+// What takes the name while the picture is written, a new name or one whose old file someone
+// else removes, is kept: strace stops the program as it enters its first fsync, when the
+// temporary file exists and the name was looked at; the name is taken, and the program is let
+// go on.
+TEST_F(TempDir, ANameTakenWhileThePictureIsWrittenIsKept) {
+    struct Case {
+        const char* what;
+        bool existing;  // the name held a file of its own, removed before the name is taken
+        void (*take)(const std::string& path);  // none: the name is left free
+        bool (*kept)(const std::string& path);
+    };
+    auto fifo = [](const std::string& p) { mkfifo(p.c_str(), 0644); };
+    auto isFifo = [](const std::string& p) { return fs::is_fifo(fs::symlink_status(p)); };
+    auto link = [](const std::string& p) { fs::create_symlink("elsewhere.png", p); };
+    auto isLink = [](const std::string& p) { return fs::is_symlink(fs::symlink_status(p)); };
+    auto theirs = [](const std::string& p) { std::ofstream(p) << "theirs"; };
+    auto isTheirs = [](const std::string& p) { return ReadWholeFile(p) == "theirs"; };
+    auto isPng = [](const std::string& p) { return ReadWholeFile(p).rfind("\x89PNG\r\n", 0) == 0; };
+    const Case cases[] = {
+        {"a FIFO", false, fifo, isFifo},
+        {"a symbolic link", false, link, isLink},
+        {"another program's file", false, theirs, isTheirs},
+        {"a FIFO in place of the file", true, fifo, isFifo},
+        {"a symbolic link in place of the file", true, link, isLink},
+        {"another program's file in place of the file", true, theirs, isTheirs},
+        {"nothing, the old file only removed", true, nullptr, isPng},
+    };
+    const std::string out = Scratch("out"), err = Scratch("err"), pidFile = Scratch("pid");
+    auto temporary = [&] {
+        const std::vector<std::string> names = Files();
+        return std::any_of(names.begin(), names.end(),
+                           [](const std::string& n) { return n.rfind(".tetra-", 0) == 0; });
+    };
+    for (const Case& c : cases) {
+        fs::remove(pidFile);
+        if (c.existing) {
+            std::ofstream(Path("new.png")) << "old";
+        }
+        // A sanitizer's leak check cannot run under a tracer.
+        const std::string script =
+            "echo $$ >" + ShellQuoted(pidFile) + "; ASAN_OPTIONS=detect_leaks=0 exec " +
+            ShellQuoted(TETRA_REPLAY) + " --png " + ShellQuoted(Path("new.png")) + " f1";
+        const pid_t strace = Start({STRACE, "-o", "/dev/null", "-e", "trace=fsync", "-e",
+                                    "inject=fsync:signal=SIGSTOP:when=1", "sh", "-c", script},
+                                   out, err);
+        bool written = false;
+        for (int i = 0; i < 20000 && !written; ++i) {
+            written = temporary();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        const auto replay = static_cast<pid_t>(std::stol("0" + ReadWholeFile(pidFile)));
+        ASSERT_TRUE(written && replay > 0) << c.what << ": no temporary file appeared";
+        fs::remove(Path("new.png"));
+        if (c.take != nullptr) {
+            c.take(Path("new.png"));
+        }
+        // Until it ends: a SIGCONT that comes before the stop itself is simply sent again.
+        int status = 0;
+        pid_t ended = 0;
+        for (int i = 0; i < 20000 && ended == 0; ++i) {
+            kill(replay, SIGCONT);
+            ended = waitpid(strace, &status, WNOHANG);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(ended, strace) << c.what << ": the program did not end";
+        const std::string said = ReadWholeFile(err);
+        const int expected = c.take != nullptr ? 1 : 0;
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == expected) << c.what << ": " << said;
+        EXPECT_EQ(
+            said.find("cannot write '" + Path("new.png") + "': File exists") != std::string::npos,
+            c.take != nullptr)
+            << c.what << ": " << said;
+        EXPECT_TRUE(c.kept(Path("new.png"))) << c.what << " was replaced";
+        EXPECT_EQ(Files(), std::vector<std::string>{"new.png"}) << c.what;
+        fs::remove(Path("new.png"));
+    }
+    fs::remove(out);
+    fs::remove(err);
+    fs::remove(pidFile);
+}
+
 // Removes name in folder, and all below it, through descriptors: no path gets too long.
 void RemoveTree(int folder, const std::string& name) {
     if (unlinkat(folder, name.c_str(), 0) == 0) {

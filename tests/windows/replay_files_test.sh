@@ -2,11 +2,14 @@
 # tetra-replay.exe's files and messages under wine, one case a run, each where Windows reads a
 # name its own way: one new file under two names, a named pipe served by another program, links,
 # file attributes, the messages beside the Linux build's, a closed pipe, a name that is not
-# Unicode text, and Cyrillic text in a console. Every file and link is made in the case's own
-# scratch folder: under wine a Unix path reaches the host's own files.
+# Unicode text, Cyrillic text in a console, and a name taken while the picture is written.
+# Every file and link is made in the case's own scratch folder: under wine a Unix path reaches
+# the host's own files.
 # Usage: replay_files_test.sh CASE WINE TETRA-REPLAY.EXE REPLAY-HELPER.EXE [LINUX-TETRA-REPLAY]
 #        (with WINEPREFIX set)
 set -uo pipefail
+# shellcheck source=tests/windows/replay_checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/replay_checks.sh"
 case=$1 wine=$2 exe=$3 helper=$4 host=${5:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/replay-files.XXXXXX")
 reference=$work/reference.svg
@@ -17,23 +20,6 @@ cleanup() {
 }
 trap cleanup EXIT
 mkdir "$work/case" && cd "$work/case" || exit 1
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-# Runs the program with the arguments; leaves status, and stdout and stderr in out and err.
-run() {
-    "$wine" "$exe" "$@" >out 2>err
-    status=$?
-}
-# The folder holds exactly the names given (besides out and err).
-expect_files() {
-    local want got
-    want=$(printf '%s\n' "$@" out err | sort)
-    got=$(ls -A | sort)
-    [[ $got == "$want" ]] || fail "$context: files are [$(echo $got)], expected [$(echo $want)]"
-}
 # Waits for a background process to end, at most SECONDS; one still running is killed.
 wait_bounded() {  # wait_bounded PID SECONDS
     for _ in $(seq $(($2 * 20))); do
@@ -263,8 +249,63 @@ console() {
     grep -qx "step 1: F1 (code 112)" screen || fail "$context: no table on the screen"
 }
 
+# strace stops the program as it enters its first fsync (its FlushFileBuffers), the picture
+# complete under its temporary name; the name is then given to something else, and the program
+# let go on. What took the name is kept: a link's own file is not done away with. A name only
+# freed gets the picture.
+name_taken() {
+    local what job
+    for what in link file nothing; do
+        context="the name taken by a $what while the picture is written"
+        [[ $what == nothing ]] && context="the old file removed while the picture is written"
+        rm -f t.svg other.svg
+        printf 'old\n' >t.svg
+        strace -o /dev/null -e trace=fsync -e inject=fsync:signal=SIGSTOP:when=1 \
+            "$wine" "$exe" --svg t.svg f1 >out 2>err &
+        job=$!
+        for _ in $(seq 600); do
+            compgen -G '.tetra-*' >/dev/null && break
+            kill -0 "$job" 2>/dev/null || break
+            sleep 0.05
+        done
+        compgen -G '.tetra-*' >/dev/null || fail "$context: no temporary file appeared"
+        rm t.svg
+        printf theirs >other.svg
+        case $what in
+            link) ln -s other.svg t.svg ;;
+            file) mv other.svg t.svg ;;
+            nothing) rm other.svg ;;
+        esac
+        # Until it ends: a SIGCONT that comes before the stop itself is simply sent again.
+        for _ in $(seq 600); do
+            kill -0 "$job" 2>/dev/null || break
+            pkill -CONT -P "$job"
+            sleep 0.05
+        done
+        kill "$job" 2>/dev/null
+        wait "$job"
+        status=$?
+        if [[ $what == nothing ]]; then
+            [[ $status == 0 ]] || fail "$context: exit $status: $(cat err)"
+            cmp -s t.svg "$reference" || fail "$context: t.svg does not hold the picture"
+            expect_files t.svg
+            continue
+        fi
+        [[ $status == 1 ]] || fail "$context: exit $status, expected 1: $(cat err)"
+        grep -q "^tetra-replay: cannot write 't.svg': " err || fail "$context: said $(cat err)"
+        if [[ $what == link ]]; then
+            [[ -L t.svg && $(cat other.svg 2>/dev/null) == theirs ]] ||
+                fail "$context: the link or its file was not kept"
+            expect_files t.svg other.svg
+        else
+            [[ ! -L t.svg && $(cat t.svg) == theirs ]] || fail "$context: the file was not kept"
+            expect_files t.svg
+        fi
+    done
+}
+
 case $case in
-    two_names | named_pipe | links | file_attributes | messages | closed_pipe | lone_surrogate | console)
+    two_names | named_pipe | links | file_attributes | messages | closed_pipe | lone_surrogate | console | name_taken)
         "$case" ;;
     *) echo "no case $case" >&2; exit 2 ;;
 esac

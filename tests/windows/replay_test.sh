@@ -3,27 +3,12 @@
 # Linux ("\n" line ends), exit codes, whole-or-nothing files, and a Cyrillic folder name.
 # Usage: replay_test.sh WINE TETRA-REPLAY.EXE README.md   (with WINEPREFIX set)
 set -uo pipefail
+# shellcheck source=tests/windows/replay_checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/replay_checks.sh"
 wine=$1 exe=$2 readme=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/replay-windows.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
-# Runs the program with the arguments; leaves status, and stdout and stderr in out and err.
-run() {
-    "$wine" "$exe" "$@" >out 2>err
-    status=$?
-}
-# The folder holds exactly the names given (besides out and err).
-expect_files() {
-    local want got
-    want=$(printf '%s\n' "$@" out err | sort)
-    got=$(ls -A | sort)
-    [[ $got == "$want" ]] || fail "$context: files are [$(echo $got)], expected [$(echo $want)]"
-}
 
 context="the README's JSON line"
 expected=$(grep -A1 -F '$ tetra-replay --json f1*113 | tail -1' "$readme" | tail -1 | sed 's/^ *//')

@@ -97,11 +97,38 @@ bool NameTaken(const std::wstring& target) {
     return GetLastError() == ERROR_NO_MORE_FILES;
 }
 
+// Opens path for its identity only (no access, so no one's sharing is in the way), the name
+// itself rather than what a link there leads to; INVALID_HANDLE_VALUE if it cannot be opened.
+HANDLE OpenIdentity(const std::wstring& path) {
+    return CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+// Whether path is still the very file old describes, not something put there meanwhile: a link
+// there is opened as itself, and has an index of its own. (A file may be a reparse point and
+// still be a plain file, as cloud-synced files are.)
+bool StillTheFile(const std::wstring& path, const BY_HANDLE_FILE_INFORMATION& old) {
+    const HANDLE h = OpenIdentity(path);
+    if (h == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION now;
+    const bool same = GetFileInformationByHandle(h, &now) &&
+                      now.dwVolumeSerialNumber == old.dwVolumeSerialNumber &&
+                      now.nFileIndexHigh == old.nFileIndexHigh &&
+                      now.nFileIndexLow == old.nFileIndexLow;
+    CloseHandle(h);
+    return same;
+}
+
 // bytes whole into the new file target in folder: under a temporary name first, then moved to
-// its own name, or replacing the file at target (existing) with the temporary file taking on its
-// attributes and, by ReplaceFileW, its security descriptor.
+// its own name, or replacing the file at target (old, its description) with the temporary file
+// taking on its attributes and, by ReplaceFileW, its security descriptor. Whatever took the
+// name meanwhile (a link, another program's file) is kept: ReplaceFileW would follow a link and
+// do away with the file it names.
 void WriteWhole(const std::wstring& folder, const std::wstring& target, std::string_view bytes,
-                bool existing, DWORD attributes) {
+                const BY_HANDLE_FILE_INFORMATION* old, DWORD attributes) {
     std::wstring temp;
     const HANDLE h = CreateTemporary(folder, temp);
     if (temp.size() < std::size(gTemp)) {
@@ -125,13 +152,21 @@ void WriteWhole(const std::wstring& folder, const std::wstring& target, std::str
     if (!CloseHandle(h)) {
         abandon(GetLastError(), false);
     }
-    if (existing) {
+    if (old != nullptr) {
         // ReplaceFileW merges the attributes too, but wine's does not. The DACL is left to it
         // alone: wine keeps none, and one copied by hand would become a wider Unix mode than the
         // file had (0600 as 0775).
         if (!SetFileAttributesW(temp.c_str(), attributes)) {
             abandon(GetLastError(), false);
         }
+        if (!StillTheFile(target, *old)) {
+            if (NameTaken(target)) {
+                abandon(ERROR_ALREADY_EXISTS, false);
+            }
+            old = nullptr;  // the old file removed meanwhile: its name is taken as a new one
+        }
+    }
+    if (old != nullptr) {
         if (!ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                           nullptr, nullptr)) {
             abandon(GetLastError(), false);
@@ -159,7 +194,7 @@ void ReplaceFileWhole(const std::string& path, std::string_view bytes) {
         if (NameTaken(target)) {
             Fail(ERROR_CANT_RESOLVE_FILENAME);
         }
-        WriteWhole(FolderOf(target), target, bytes, false, 0);
+        WriteWhole(FolderOf(target), target, bytes, nullptr, 0);
         return;
     }
     if (GetFileType(h) != FILE_TYPE_DISK) {
@@ -190,11 +225,22 @@ void ReplaceFileWhole(const std::string& path, std::string_view bytes) {
         throw;
     }
     CloseHandle(h);
+    // Held open until the file is replaced, so that its index is not given to another file.
+    const HANDLE held = OpenIdentity(final);
+    if (held == INVALID_HANDLE_VALUE) {
+        Fail(GetLastError());
+    }
     // Archive marks a file changed since its last backup, as this one now is.
     constexpr DWORD kKept =
         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    WriteWhole(FolderOf(final), final, bytes, true,
-               (info.dwFileAttributes & kKept) | FILE_ATTRIBUTE_ARCHIVE);
+    try {
+        WriteWhole(FolderOf(final), final, bytes, &info,
+                   (info.dwFileAttributes & kKept) | FILE_ATTRIBUTE_ARCHIVE);
+    } catch (...) {
+        CloseHandle(held);
+        throw;
+    }
+    CloseHandle(held);
 }
 
 void DeleteTemporaryOnConsoleEvents() {

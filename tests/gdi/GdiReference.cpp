@@ -3,6 +3,7 @@
 #include "tests/gdi/GdiReference.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -23,7 +24,10 @@ GdiPictures DrawWithGdi(const std::vector<GdiRecord>& records, const std::string
                 "The GDI reference cannot be run: wine was not found when the build was "
                 "configured. Install wine and wine64 (./test.sh does) and configure again."};
     }
-    const std::string stem = std::string(TETRA_GDI_WORK) + "/" + name;
+    // The process in the name too: a test runs alone and again inside its whole binary, and
+    // the two may run at once.
+    const std::string stem =
+        std::string(TETRA_GDI_WORK) + "/" + name + "-" + std::to_string(getpid());
     {
         std::ofstream in(stem + ".in", std::ios::binary | std::ios::trunc);
         for (const GdiRecord& r : records) {

@@ -2,6 +2,7 @@
 // its own, or in memory a window backend lends it (the window's own pixels).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -19,6 +20,11 @@ struct PixelRect {
     int bottom = 0;
 
     bool Empty() const { return right <= left || bottom <= top; }
+    // The part of it inside a block of width x height pixels at the origin.
+    PixelRect Within(int width, int height) const {
+        return {std::max(left, 0), std::max(top, 0), std::min(right, width),
+                std::min(bottom, height)};
+    }
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 

@@ -1,7 +1,6 @@
 // write(2) straight to descriptor 1: no stdio buffer between a failure and its report.
 #include "replay/StandardOutput.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,19 +23,6 @@ bool StandardOutput::Write(std::string_view bytes) {
 
 void WriteError(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
-}
-
-void ReserveStandardStreams() {
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
-            // Opened read-only, so a write to it fails; for stdin, write-only for the same reason.
-            const int got = open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
-            if (got >= 0 && got != fd) {
-                dup2(got, fd);
-                close(got);
-            }
-        }
-    }
 }
 
 void SurviveBrokenPipe() {

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "platform/os/StandardStreams.h"
+
 class StandardOutput {
   public:
     // Writes all of bytes; false, with Error() the system's reason, if this or an earlier
@@ -19,11 +21,6 @@ class StandardOutput {
 // A message on standard error, unbuffered; on Windows a console is given it as text, so that
 // Cyrillic names read right whatever its code page.
 void WriteError(std::string_view text);
-
-// A standard stream that was closed when the program started is given a placeholder that
-// cannot be written (writes fail with EBADF, as on a closed one), so that no output file is
-// opened under its number and receives what was meant for it.
-void ReserveStandardStreams();
 
 // A reader that goes away must not end the program before the asked-for files are written:
 // a write to a broken pipe then fails with EPIPE instead of raising SIGPIPE.

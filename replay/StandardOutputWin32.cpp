@@ -1,8 +1,5 @@
 // Windows: the standard streams written through the system, a console as text and anything
 // else as bytes; there is no SIGPIPE, so a broken pipe is already a failed write.
-#include <fcntl.h>
-#include <io.h>
-
 #include <string>
 
 #include "platform/os/StandardStream.h"
@@ -25,19 +22,6 @@ void WriteError(std::string_view text) {
         lines += c;
     }
     WriteStandardStream(2, lines);
-}
-
-void ReserveStandardStreams() {
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (_get_osfhandle(fd) == -1) {
-            // Opened so that a write to it fails, as on a closed stream.
-            const int got = _open("NUL", fd == 0 ? _O_WRONLY : _O_RDONLY);
-            if (got >= 0 && got != fd) {
-                _dup2(got, fd);
-                _close(got);
-            }
-        }
-    }
 }
 
 void SurviveBrokenPipe() {}

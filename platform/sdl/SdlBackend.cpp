@@ -190,10 +190,7 @@ std::uint32_t* SdlBackend::Lend(SDL_Surface* surface) {
 }
 
 void SdlBackend::ShowLent(PixelRect changed, int width, int height) {
-    const int left = std::max(changed.left, 0);
-    const int top = std::max(changed.top, 0);
-    const int right = std::min(changed.right, width);
-    const int bottom = std::min(changed.bottom, height);
+    const auto [left, top, right, bottom] = changed.Within(width, height);
     if (right <= left || bottom <= top) {
         return;
     }
@@ -256,10 +253,8 @@ void SdlBackend::Present(const PixelBuffer& pixels, PixelRect changed) {
         shownWidth_ = surface->w;
         shownHeight_ = surface->h;
     }
-    const int left = std::max(changed.left, 0);
-    const int top = std::max(changed.top, 0);
-    const int right = std::min({changed.right, surface->w, pixels.width});
-    const int bottom = std::min({changed.bottom, surface->h, pixels.height});
+    const auto [left, top, right, bottom] =
+        changed.Within(std::min(surface->w, pixels.width), std::min(surface->h, pixels.height));
     if (right <= left || bottom <= top) {
         return;
     }

@@ -181,10 +181,7 @@ void WebBackend::Present(const PixelBuffer& pixels, PixelRect changed) {
     if (!open_) {
         return;
     }
-    const int left = std::max(changed.left, 0);
-    const int top = std::max(changed.top, 0);
-    const int right = std::min(changed.right, pixels.width);
-    const int bottom = std::min(changed.bottom, pixels.height);
+    const auto [left, top, right, bottom] = changed.Within(pixels.width, pixels.height);
     if (right <= left || bottom <= top) {
         return;
     }

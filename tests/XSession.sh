@@ -2,7 +2,7 @@
 # What the window test scripts and the X benchmarks share, sourced by them: reporting a check,
 # a new Xvfb of their own or the one a CTest fixture keeps for a whole run, and waiting for the
 # program under test to end. They set work (a scratch folder), passed, failed, xvfb_pid and
-# app_pid; exit_wait (seconds, 5 unless set) bounds wait_exit.
+# app_pid; exit_wait (seconds, 5 unless set) bounds wait_end and wait_exit.
 
 check() {  # check NAME COMMAND...: reports it, and returns the command's status
     local name=$1 code
@@ -64,17 +64,23 @@ use_server() {
     fi
 }
 
-wait_exit() {  # wait_exit EXPECTED_CODE: the program ends by itself in time with that code
-    local expected=$1 code
+# wait_end [SIGNAL]: the program ends by itself in time (exit_wait seconds, 5 unless set), and
+# its exit code is in end_code; else it is sent SIGNAL (TERM unless given) and the wait fails.
+# shellcheck disable=SC2120  # the signal is for the callers that want another
+wait_end() {
     for _ in $(seq $((${exit_wait:-5} * 20))); do
         kill -0 "$app_pid" 2>/dev/null || break
         sleep 0.05
     done
     if kill -0 "$app_pid" 2>/dev/null; then
-        echo "  still running"; kill "$app_pid"; wait "$app_pid"; app_pid=; return 1
+        echo "  still running"; kill -"${1:-TERM}" "$app_pid"; wait "$app_pid"; app_pid=; return 1
     fi
     wait "$app_pid"
-    code=$?
+    end_code=$?
     app_pid=
-    [[ $code == "$expected" ]] || { echo "  exit code $code, expected $expected"; return 1; }
+}
+
+wait_exit() {  # wait_exit EXPECTED_CODE: the program ends by itself in time with that code
+    wait_end || return 1
+    [[ $end_code == "$1" ]] || { echo "  exit code $end_code, expected $1"; return 1; }
 }

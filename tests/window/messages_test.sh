@@ -19,18 +19,9 @@ one_line() {  # one_line PATTERN PREFIX...: PREFIX tetra ends with 1, its stderr
         { echo "  exit code $code:"; cat "$work/app.err"; return 1; }
 }
 
-ends_with_1() {  # the program ends within 5 s, with 1
-    for _ in $(seq 100); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    if kill -0 "$app_pid" 2>/dev/null; then
-        echo "  still running"; kill -KILL "$app_pid"; wait "$app_pid"; app_pid=; return 1
-    fi
-    wait "$app_pid"
-    local code=$?
-    app_pid=
-    [[ $code == 1 ]] || { echo "  exit code $code"; return 1; }
+ends_with_1() {  # the program ends within 5 s (else it is killed outright), with 1
+    wait_end KILL || return 1
+    [[ $end_code == 1 ]] || { echo "  exit code $end_code"; return 1; }
 }
 
 case ${args[0]} in

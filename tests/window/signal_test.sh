@@ -26,17 +26,9 @@ connecting() {  # the program holds a connection to the stopped server
 }
 
 ended() {  # ended: the program ends within 5 s (else it is killed); sets code
-    for _ in $(seq 100); do
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    if kill -0 "$app_pid" 2>/dev/null; then
-        # Killed outright: the signal under test is the one it does not heed.
-        echo "  still running"; kill -KILL "$app_pid"; wait "$app_pid"; app_pid=; return 1
-    fi
-    wait "$app_pid"
-    code=$?
-    app_pid=
+    # Killed outright if not: the signal under test is the one it does not heed.
+    wait_end KILL || return 1
+    code=$end_code
 }
 
 ends_before_the_window() {  # by the signal, or with 1 and a message

@@ -59,16 +59,8 @@ finish() {
     [[ $failed == 0 ]]
 }
 
-
-top_level_box() {  # prints a top-level window other than the main one: the error box
-    local id
-    for id in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
-        [[ $((id)) != $((win)) ]] &&
-            xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG &&
-            xwininfo -id "$id" 2>/dev/null | grep -q IsViewable && { echo "$id"; return 0; }
-    done
-    return 1
-}
+# shellcheck source=ErrorBox.sh
+source "$here/ErrorBox.sh"
 
 box_appears() {  # box_appears XDOTOOL_KEY: the key makes the error box appear
     xdotool key "$1" || return 1

@@ -9,16 +9,10 @@ source "$(dirname "$0")/../XSession.sh"
 # shellcheck source=OneBehaviour.sh
 source "$(dirname "$0")/OneBehaviour.sh"
 
-box_is_dismissed() {  # Esc on the box, which would also close the main window if it went there
+box_is_dismissed() {  # Esc on the box closes it
     local box
     box=$(top_level_box) || return 1
-    xdotool windowfocus --sync "$box" key Escape
-    for _ in $(seq 200); do
-        top_level_box >/dev/null || return 0
-        sleep 0.05
-    done
-    echo "  the box is still there"
-    return 1
+    box_dismissed "$box" 200
 }
 
 launch=(bash -c 'exec "$0" "$@" 2>&-')

@@ -43,15 +43,6 @@ ends_with_0() {
     [[ $code == 0 ]] || { echo "  exit code $code"; cat "$work/app.err"; return 1; }
 }
 
-box_is_gone() {
-    for _ in $(seq 100); do
-        top_level_box >/dev/null || return 0
-        sleep 0.05
-    done
-    echo "  the box is still there"
-    return 1
-}
-
 case $moment in
     starting)
         # shellcheck disable=SC2086
@@ -77,7 +68,7 @@ case $moment in
             check "the handler's fault opens the error box" box_appears a; then
             kill "-$signal" "$app_pid"
             check "SIG$signal with the error box open ends it with 0" ends_with_0
-            check "and the box goes with it" box_is_gone
+            check "and the box goes with it" box_gone
         fi
         ;;
     *) echo "FAILED: no moment $moment"; exit 1 ;;

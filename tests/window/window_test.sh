@@ -29,6 +29,8 @@ trap cleanup EXIT
 
 # shellcheck source=../XSession.sh
 source "$(dirname "$0")/../XSession.sh"
+# shellcheck source=ErrorBox.sh
+source "$(dirname "$0")/ErrorBox.sh"
 unset WAYLAND_DISPLAY XCOMPOSEFILE
 cd "$work" || exit 1
 
@@ -378,16 +380,6 @@ behaviour_surface_lost() {
     done
 }
 
-top_level_box() {  # prints a top-level window other than the main one: the error box
-    local id
-    for id in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
-        [[ $((id)) != $((win)) ]] &&
-            xprop -id "$id" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG &&
-            xwininfo -id "$id" | grep -q IsViewable && { echo "$id"; return 0; }
-    done
-    return 1
-}
-
 a_fault_is_shown_in_a_box() {  # the first key fails: a box, on its own, with the message
     local box
     xdotool key a
@@ -398,14 +390,7 @@ a_fault_is_shown_in_a_box() {  # the first key fails: a box, on its own, with th
     [[ -n $box ]] || { echo "  no box"; return 1; }
     [[ $(xprop -id "$box" _NET_WM_NAME) == *'= "tetra"' ]] || { xprop -id "$box"; return 1; }
     [[ $(cat "$work/app.err") == "tetra: the first key fails" ]] || { cat "$work/app.err"; return 1; }
-    # Esc, which would also close the main window if it went there instead.
-    xdotool windowfocus --sync "$box" key Escape
-    for _ in $(seq 100); do
-        top_level_box >/dev/null || return 0
-        sleep 0.05
-    done
-    echo "  the box is still there"
-    return 1
+    box_dismissed "$box"
 }
 
 behaviour_fault_box() {  # the shown-and-continue rule of key handlers, on the real window

@@ -25,9 +25,9 @@ if(TETRA_WINE AND WIN32 AND TETRA_XVFB)
   # started it.
   set(TETRA_X_SESSION "${CMAKE_BINARY_DIR}/xsession")
   add_test(NAME x_display_start
-           COMMAND bash "${PROJECT_SOURCE_DIR}/tests/win32/display.sh" start "${TETRA_X_SESSION}")
+           COMMAND bash "${PROJECT_SOURCE_DIR}/tests/window/x_server.sh" start "${TETRA_X_SESSION}")
   add_test(NAME x_display_stop
-           COMMAND bash "${PROJECT_SOURCE_DIR}/tests/win32/display.sh" stop "${TETRA_X_SESSION}")
+           COMMAND bash "${PROJECT_SOURCE_DIR}/tests/window/x_server.sh" stop "${TETRA_X_SESSION}")
   set_tests_properties(x_display_start PROPERTIES FIXTURES_SETUP x_display TIMEOUT 30)
   set_tests_properties(x_display_stop PROPERTIES FIXTURES_CLEANUP x_display TIMEOUT 30)
   add_test(NAME wine_server_start COMMAND ${CMAKE_COMMAND} -E env ${TETRA_WINE_ENV}

@@ -5,7 +5,7 @@
 # manager wine draws no frame: the X window is the client area, inside the frame wine computes.
 # Usage: window_test.sh BEHAVIOUR SESSION TETRA.EXE TETRA_REPLAY XPROBE WINPROBE.EXE MAINICON.icon
 #            TFORM1.form "LEFT TOP WIDTH HEIGHT"
-# SESSION is the folder of the X server that display.sh started; WINEPREFIX names the prefix,
+# SESSION is the folder of the X server that x_server.sh started; WINEPREFIX names the prefix,
 # whose server runs already (the wine fixture).
 set -uo pipefail
 
@@ -31,7 +31,7 @@ source "$(dirname "$0")/../XSession.sh"
 # shellcheck disable=SC2034 # read by wait_exit
 exit_wait=10  # wine ends a program more slowly
 
-[[ -s $session/display ]] || { echo "FAILED: no X server in $session (display.sh start)"; exit 1; }
+[[ -s $session/display ]] || { echo "FAILED: no X server in $session (x_server.sh start)"; exit 1; }
 DISPLAY=":$(head -1 "$session/display")"
 export DISPLAY
 unset WAYLAND_DISPLAY

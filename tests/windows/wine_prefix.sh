@@ -4,7 +4,7 @@
 #   wine_prefix.sh start [SESSION]   makes the prefix if needed, and starts a server that stays
 #                          until stop, so no test's wine ever finds it on its way out; sets the
 #                          button face to Windows 10's (the colour of the offscreen pictures).
-#                          The desktop starts then, on the X server of SESSION (display.sh) or
+#                          The desktop starts then, on the X server of SESSION (x_server.sh) or
 #                          on none: the desktop's display is every later program's, so a test
 #                          without one must not be the first to start it.
 #   wine_prefix.sh stop    ends that server and whatever still runs in the prefix

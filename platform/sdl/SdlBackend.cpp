@@ -76,6 +76,11 @@ void ThrowIfMemoryIsShort() {
     }
 }
 
+// The window cannot be drawn in any more: a fault of the window, which ends the program.
+[[noreturn]] void ThrowSurfaceLost() {
+    throw FatalException(std::string("the window's drawing surface is lost: ") + SDL_GetError());
+}
+
 class SdlBackend final : public WindowBackend {
   public:
     ~SdlBackend() override { Close(); }
@@ -213,7 +218,7 @@ void SdlBackend::ShowLent(PixelRect changed, int width, int height) {
             return;
         }
     }
-    throw FatalException(std::string("the window's drawing surface is lost: ") + SDL_GetError());
+    ThrowSurfaceLost();
 }
 
 void SdlBackend::FitOuterSize() {
@@ -243,8 +248,7 @@ void SdlBackend::Present(const PixelBuffer& pixels, PixelRect changed) {
     // resize replaces it.
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) {
-        throw FatalException(std::string("the window's drawing surface is lost: ") +
-                             SDL_GetError());
+        ThrowSurfaceLost();
     }
     // A new surface has shown nothing yet, so all of it is copied.
     if (surface != shownSurface_ || surface->w != shownWidth_ || surface->h != shownHeight_) {
@@ -271,8 +275,7 @@ void SdlBackend::Present(const PixelBuffer& pixels, PixelRect changed) {
     SDL_UnlockSurface(surface);
     const SDL_Rect rect{left, top, right - left, bottom - top};
     if (SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0) {
-        throw FatalException(std::string("the window's drawing surface is lost: ") +
-                             SDL_GetError());
+        ThrowSurfaceLost();
     }
 }
 
@@ -315,9 +318,7 @@ bool SdlBackend::WaitEvent(WindowEvent& event) {
                         // The canvas is moved to the new surface before it draws again.
                         SDL_Surface* const surface = SDL_GetWindowSurface(window_);
                         if (surface == nullptr) {
-                            throw FatalException(
-                                std::string("the window's drawing surface is lost: ") +
-                                SDL_GetError());
+                            ThrowSurfaceLost();
                         }
                         deliver(WindowEvent::Kind::Resized);
                         event.width = surface->w;

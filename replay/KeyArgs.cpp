@@ -6,7 +6,7 @@
 #include <cctype>
 #include <charconv>
 
-#include "replay/ArgText.h"
+#include "platform/TerminalText.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ const std::string& FileArgument(const std::vector<std::string>& args, std::size_
     }
     const std::string& name = args[i + 1];
     if (name.size() > 1 && name[0] == '-') {
-        throw UsageError(option + " needs a file name, not the option " + ShowArgument(name) +
+        throw UsageError(option + " needs a file name, not the option " + QuoteForTerminal(name) +
                          " (a file whose name starts with '-' is written ./-name)");
     }
     return name;
@@ -116,7 +116,7 @@ KeyStep ParseKey(const std::string& text) {
     if (star != std::string::npos) {
         const std::string count = rest.substr(star + 1);
         if (!ParseNumber(count, step.count) || step.count < 1 || step.count > 1000000) {
-            throw UsageError("bad repeat count in " + ShowArgument(text) +
+            throw UsageError("bad repeat count in " + QuoteForTerminal(text) +
                              ": give a whole number from 1 to 1000000");
         }
         rest = rest.substr(0, star);
@@ -135,7 +135,8 @@ KeyStep ParseKey(const std::string& text) {
     }
     step.code = CodeOfName(rest);
     if (step.code == 0) {
-        throw UsageError("unknown key " + ShowArgument(text) + " (try --help for the key names)");
+        throw UsageError("unknown key " + QuoteForTerminal(text) +
+                         " (try --help for the key names)");
     }
     step.name = (step.shift.Contains(ssCtrl) ? "Ctrl+" : "") +
                 std::string(step.shift.Contains(ssShift) ? "Shift+" : "") + KeyName(step.code);
@@ -161,16 +162,16 @@ ReplayOptions ParseArguments(const std::vector<std::string>& args) {
             file = FileArgument(args, i, file);
             ++i;
         } else if (a.size() > 1 && a[0] == '-') {
-            throw UsageError("unknown option " + ShowArgument(a));
+            throw UsageError("unknown option " + QuoteForTerminal(a));
         } else {
             if (!o.keys.empty() && o.keys.back().code == VK_ESCAPE) {
-                throw UsageError(ShowArgument(a) +
+                throw UsageError(QuoteForTerminal(a) +
                                  " comes after esc, which closes the window: esc must be the last "
                                  "key");
             }
             o.keys.push_back(ParseKey(a));
             if (o.keys.back().code == VK_ESCAPE && o.keys.back().count > 1) {
-                throw UsageError(ShowArgument(a) +
+                throw UsageError(QuoteForTerminal(a) +
                                  " repeats esc, which closes the window: esc must be the last key");
             }
         }

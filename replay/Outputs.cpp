@@ -1,8 +1,8 @@
 // The checks run before any key is pressed, so a clash costs nothing and clobbers nothing.
 #include "replay/Outputs.h"
 
-#include "replay/ArgText.h"
-#include "replay/AtomicFile.h"
+#include "platform/TerminalText.h"
+#include "platform/os/FileIdentity.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ OutputPlan PlanOutputs(const ReplayOptions& options) {
     }
     if (!picture && !options.png.empty() && !options.svg.empty() &&
         SameFile(options.png, options.svg)) {
-        throw UsageError("--png and --svg name the same file, " + ShowArgument(options.svg) +
+        throw UsageError("--png and --svg name the same file, " + QuoteForTerminal(options.svg) +
                          ": give each its own");
     }
     plan.report = !picture;

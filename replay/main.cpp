@@ -9,7 +9,8 @@
 #include "geometry/TransformObserver.h"
 #include "platform/os/CommandLine.h"
 #include "platform/os/SystemColours.h"
-#include "replay/AtomicFile.h"
+#include "platform/os/WholeFile.h"
+#include "replay/FileMessage.h"
 #include "replay/KeyArgs.h"
 #include "replay/Outputs.h"
 #include "replay/Png.h"
@@ -85,10 +86,11 @@ bool WritePicture(const std::string& file, bool toStdout, std::string_view bytes
         return true;
     }
     try {
-        WriteOutputFile(file, bytes);
+        WriteWholeFile(file, bytes,
+                       [&] { WriteNotice("tetra-replay: " + WaitingMessage(file) + "\n"); });
         return true;
-    } catch (const FileError& e) {
-        WriteError(std::string("tetra-replay: ") + e.what() + "\n");
+    } catch (const WholeFileError& e) {
+        WriteError("tetra-replay: " + FileErrorMessage(e) + "\n");
         return false;
     }
 }

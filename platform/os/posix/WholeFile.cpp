@@ -1,6 +1,6 @@
-// POSIX file writing: the path is resolved to a folder descriptor and every step is relative
-// to it (openat, renameat), so a temporary name costs 13 bytes whatever the length of the path.
-#include "replay/AtomicFile.h"
+// Linux: the path is resolved to a folder descriptor and every step is relative to it (openat,
+// renameat2), so a temporary name costs 13 bytes whatever the length of the path.
+#include "platform/os/WholeFile.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,14 +12,11 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <iterator>
 #include <vector>
 
-#include "replay/ArgText.h"
-#include "replay/FollowLinks.h"
+#include "platform/os/posix/FollowLinks.h"
 
 namespace {
 
@@ -60,11 +57,9 @@ class SignalsBlocked {
     sigset_t saved_{};
 };
 
-// Said when what is at the name changed while the picture was written.
-constexpr const char* kTaken = " (something else took the name meanwhile, and is kept)";
-
-[[noreturn]] void Fail(const std::string& path, int error) {
-    FailWriting(path, error);
+[[noreturn]] void Fail(WholeFileStep step, int error,
+                       WholeFileProblem problem = WholeFileProblem::kRefused) {
+    throw WholeFileError(step, error, problem);
 }
 
 // 0 on success, else the errno of the failed write.
@@ -88,26 +83,25 @@ int WriteAll(int fd, std::string_view bytes) {
     return 0;
 }
 
-[[noreturn]] void FailOnSocket(const std::string& shown) {
-    throw FileError("cannot write " + ShowArgument(shown) +
-                    ": it is a socket, which cannot be opened by its name (a descriptor open "
-                    "on one can be given as /dev/fd/N)");
+[[noreturn]] void FailOnSocket() {
+    Fail(WholeFileStep::kOpen, 0, WholeFileProblem::kSocket);
 }
 
 // Writes all of bytes to fd and closes it; throws on the first failure.
-void WriteAndClose(const std::string& shown, int fd, std::string_view bytes) {
+void WriteAndClose(int fd, std::string_view bytes) {
     if (const int error = WriteAll(fd, bytes)) {
         close(fd);
-        Fail(shown, error);
+        Fail(WholeFileStep::kWrite, error);
     }
     if (close(fd) != 0 && errno != EINTR) {
-        Fail(shown, errno);
+        Fail(WholeFileStep::kWrite, errno);
     }
 }
 
-// name in folder, opened for writing as it is. A FIFO without a reader is waited for, and
-// where someone may be watching (standard error is a terminal), that is said once.
-int OpenInPlace(const std::string& shown, const LinkEnd& end, const struct stat& st, int flags) {
+// name in folder, opened for writing as it is. A FIFO without a reader is waited for, said
+// first to waiting where given.
+int OpenInPlace(const LinkEnd& end, const struct stat& st, int flags,
+                const std::function<void()>& waiting) {
     flags |= O_WRONLY | O_NOCTTY | O_CLOEXEC;
     if (S_ISFIFO(st.st_mode)) {
         const int fd = openat(end.folder.get(), end.name.c_str(), flags | O_NONBLOCK);
@@ -116,11 +110,10 @@ int OpenInPlace(const std::string& shown, const LinkEnd& end, const struct stat&
             return fd;
         }
         if (errno != ENXIO) {
-            Fail(shown, errno);
+            Fail(WholeFileStep::kOpen, errno);
         }
-        if (isatty(STDERR_FILENO)) {
-            std::fprintf(stderr, "tetra-replay: waiting for a reader of %s\n",
-                         ShowArgument(shown).c_str());
+        if (waiting) {
+            waiting();
         }
     }
     for (;;) {
@@ -129,7 +122,7 @@ int OpenInPlace(const std::string& shown, const LinkEnd& end, const struct stat&
             return fd;
         }
         if (errno != EINTR) {
-            Fail(shown, errno);
+            Fail(WholeFileStep::kOpen, errno);
         }
     }
 }
@@ -152,19 +145,19 @@ int OwnWritableDescriptor(const LinkEnd& end, const struct stat& object) {
     return fd;
 }
 
-// A refusal of the folder, not of the file: the message names the folder.
-[[noreturn]] void FailInFolder(const std::string& shown, int error, const LinkEnd& end,
-                               const char* what) {
+// A step of making or moving a file in the folder: a refusal of the folder, not of the file,
+// which the error names.
+[[noreturn]] void FailInFolder(WholeFileStep step, int error, const LinkEnd& end) {
     if (error == EACCES || error == EPERM) {
-        FailWriting(
-            shown, error,
-            std::string(" to ") + what + " a file in its folder " + ShowArgument(end.folderShown));
+        WholeFileError refused(step, error, WholeFileProblem::kFolderRefused);
+        refused.folder = end.folderShown;
+        throw refused;
     }
-    Fail(shown, error);
+    Fail(step, error);
 }
 
 // Creates .tetra-XXXXXX in the folder with mode 0600, registered for the signal handler.
-int CreateTemp(const std::string& shown, const LinkEnd& end) {
+int CreateTemp(const LinkEnd& end) {
     const int folder = end.folder.get();
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -185,10 +178,10 @@ int CreateTemp(const std::string& shown, const LinkEnd& end) {
             return fd;
         }
         if (errno != EEXIST) {
-            FailInFolder(shown, errno, end, "create");
+            FailInFolder(WholeFileStep::kCreate, errno, end);
         }
     }
-    Fail(shown, EEXIST);
+    Fail(WholeFileStep::kCreate, EEXIST);
 }
 
 void ForgetTemp(bool remove) {
@@ -259,7 +252,7 @@ int PutInPlace(const LinkEnd& end, const struct stat* old) {
 }
 
 // Writes a new name in the folder, or replaces the regular file there, whole or not at all.
-void Replace(const std::string& shown, const LinkEnd& end, std::string_view bytes, bool existing) {
+void Replace(const LinkEnd& end, std::string_view bytes, bool existing) {
     struct stat old {};
     Fd held;  // the old file, open until it is replaced, so that its inode is not reused
     if (existing) {
@@ -267,52 +260,53 @@ void Replace(const std::string& shown, const LinkEnd& end, std::string_view byte
         held = Fd(openat(end.folder.get(), end.name.c_str(),
                          O_WRONLY | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
         if (held.get() < 0 || fstat(held.get(), &old) != 0) {
-            Fail(shown, errno);
+            Fail(WholeFileStep::kOpen, errno);
         }
         if (!S_ISREG(old.st_mode)) {
-            FailWriting(shown, EEXIST, kTaken);
+            Fail(WholeFileStep::kOpen, EEXIST, WholeFileProblem::kNameTaken);
         }
     }
-    int fd = CreateTemp(shown, end);
-    auto abandon = [&](int error, const char* inFolder = nullptr, const char* detail = "") {
+    int fd = CreateTemp(end);
+    // Removes the temporary file, then throws the error of step.
+    auto abandon = [&](WholeFileStep step, int error) {
         if (fd >= 0) {
             close(fd);
         }
         ForgetTemp(true);
-        if (inFolder != nullptr) {
-            FailInFolder(shown, error, end, inFolder);
+        if (step == WholeFileStep::kReplace && error == EEXIST) {
+            Fail(step, error, WholeFileProblem::kNameTaken);
         }
-        FailWriting(shown, error, detail);
+        if (step == WholeFileStep::kReplace) {
+            FailInFolder(step, error, end);
+        }
+        Fail(step, error);
     };
     if (const int error = WriteAll(fd, bytes)) {
-        abandon(error);
+        abandon(WholeFileStep::kWrite, error);
     }
     if (existing) {
         if (const int error = KeepOwnerAndMode(fd, old)) {
-            abandon(error);
+            abandon(WholeFileStep::kWrite, error);
         }
     } else {
         const mode_t mask = umask(0);
         umask(mask);
         if (fchmod(fd, 0666 & ~mask) != 0) {
-            abandon(errno);
+            abandon(WholeFileStep::kWrite, errno);
         }
     }
     if (fsync(fd) != 0) {
-        abandon(errno);
+        abandon(WholeFileStep::kWrite, errno);
     }
     const int closed = close(fd);
     fd = -1;
     if (closed != 0) {
-        abandon(errno);
+        abandon(WholeFileStep::kWrite, errno);
     }
     {
         const SignalsBlocked blocked;
         if (const int error = PutInPlace(end, existing ? &old : nullptr)) {
-            if (error == EEXIST) {
-                abandon(error, nullptr, kTaken);
-            }
-            abandon(error, "replace");
+            abandon(WholeFileStep::kReplace, error);
         }
         gTempFolder = -1;
     }
@@ -326,28 +320,28 @@ void Replace(const std::string& shown, const LinkEnd& end, std::string_view byte
 
 // A name that is not a symbolic link: a regular or new file is replaced whole, a directory
 // refused, anything else written in place.
-void WriteAt(const std::string& shown, const LinkEnd& end, std::string_view bytes) {
+void WriteAt(const LinkEnd& end, std::string_view bytes, const std::function<void()>& waiting) {
     struct stat st {};
     if (fstatat(end.folder.get(), end.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) {
-            Fail(shown, errno);
+            Fail(WholeFileStep::kFind, errno);
         }
-        Replace(shown, end, bytes, false);
+        Replace(end, bytes, false);
     } else if (S_ISDIR(st.st_mode)) {
-        Fail(shown, EISDIR);
+        Fail(WholeFileStep::kOpen, EISDIR);
     } else if (S_ISSOCK(st.st_mode)) {
-        FailOnSocket(shown);
+        FailOnSocket();
     } else if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) {
-        Replace(shown, end, bytes, true);  // a link put there meanwhile is refused (O_NOFOLLOW)
+        Replace(end, bytes, true);  // a link put there meanwhile is refused (O_NOFOLLOW)
     } else {
-        const int fd = OpenInPlace(shown, end, st, O_NOFOLLOW);
+        const int fd = OpenInPlace(end, st, O_NOFOLLOW, waiting);
         struct stat opened {};
         if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
             close(
                 fd);  // replaced by a plain file meanwhile: that one is written whole or not at all
-            Replace(shown, end, bytes, true);
+            Replace(end, bytes, true);
         } else {
-            WriteAndClose(shown, fd, bytes);
+            WriteAndClose(fd, bytes);
         }
     }
 }
@@ -357,64 +351,68 @@ void WriteAt(const std::string& shown, const LinkEnd& end, std::string_view byte
 // through the link; a regular file is replaced whole under the name the system gives it, if
 // that name still leads to it; a deleted file, which no name leads to, is written in place,
 // as nothing else could be replaced and no reader can see it half-written by a name.
-void WriteThroughProcLink(const std::string& shown, const LinkEnd& end, std::string_view bytes) {
+void WriteThroughProcLink(const LinkEnd& end, std::string_view bytes,
+                          const std::function<void()>& waiting) {
     struct stat st {};
     if (fstatat(end.folder.get(), end.name.c_str(), &st, 0) != 0) {
-        Fail(shown, errno);
+        Fail(WholeFileStep::kFind, errno);
     }
     struct stat folder {};
     if (S_ISDIR(st.st_mode)) {
         // /dev/fd/N for a number that was not open, and is now the folder's own descriptor.
         const bool ours = end.name == std::to_string(end.folder.get()) &&
                           fstat(end.folder.get(), &folder) == 0 && SameInode(folder, st);
-        Fail(shown, ours ? ENOENT : EISDIR);
+        Fail(WholeFileStep::kFind, ours ? ENOENT : EISDIR);
     }
     if (!S_ISREG(st.st_mode)) {
         const int own = OwnWritableDescriptor(end, st);
         if (own >= 0) {
             const int fd = fcntl(own, F_DUPFD_CLOEXEC, 0);
             if (fd < 0) {
-                Fail(shown, errno);
+                Fail(WholeFileStep::kOpen, errno);
             }
-            WriteAndClose(shown, fd, bytes);
+            WriteAndClose(fd, bytes);
         } else if (S_ISSOCK(st.st_mode)) {
-            FailOnSocket(shown);
+            FailOnSocket();
         } else {
-            WriteAndClose(shown, OpenInPlace(shown, end, st, 0), bytes);
+            WriteAndClose(OpenInPlace(end, st, 0, waiting), bytes);
         }
         return;
     }
     if (st.st_nlink == 0) {
-        WriteAndClose(shown, OpenInPlace(shown, end, st, O_TRUNC), bytes);
+        WriteAndClose(OpenInPlace(end, st, O_TRUNC, waiting), bytes);
         return;
     }
     std::string named(PATH_MAX, '\0');
     const ssize_t n = readlinkat(end.folder.get(), end.name.c_str(), named.data(), named.size());
     if (n > 0 && named[0] == '/') {
         named.resize(static_cast<std::size_t>(n));
-        LinkEnd file = FollowLinks(shown, named);
+        LinkEnd file = FollowLinks(named);
         struct stat there {};
         if (!file.procLink &&
             fstatat(file.folder.get(), file.name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 &&
             SameInode(there, st)) {
-            Replace(shown, file, bytes, true);
+            Replace(file, bytes, true);
             return;
         }
     }
-    throw FileError("cannot write " + ShowArgument(shown) +
-                    ": the file it leads to has no name here to replace it under (moved to "
-                    "another folder tree, or its name deleted while other names stay); give "
-                    "one of its names");
+    Fail(WholeFileStep::kFind, 0, WholeFileProblem::kNoNameHere);
 }
 
 }  // namespace
 
-void WriteOutputFile(const std::string& path, std::string_view bytes) {
-    const LinkEnd end = FollowLinks(path, path);
-    if (end.procLink) {
-        WriteThroughProcLink(path, end, bytes);
-    } else {
-        WriteAt(path, end, bytes);
+void WriteWholeFile(const std::string& path, std::string_view bytes,
+                    const std::function<void()>& waiting) {
+    try {
+        const LinkEnd end = FollowLinks(path);
+        if (end.procLink) {
+            WriteThroughProcLink(end, bytes, waiting);
+        } else {
+            WriteAt(end, bytes, waiting);
+        }
+    } catch (WholeFileError& e) {
+        e.path = path;  // the steps know the file only as they reached it
+        throw;
     }
 }
 
@@ -437,27 +435,6 @@ void RemoveTemporaryFileOnSignals() {
     }
 }
 
-bool NamesStandardOutput(const std::string& path) {
-    if (path == "/dev/stdout" || path == "/dev/fd/1" || path == "/proc/self/fd/1") {
-        return true;
-    }
-    struct stat named {};
-    struct stat out {};
-    return stat(path.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
-           named.st_dev == out.st_dev && named.st_ino == out.st_ino &&
-           (S_ISREG(named.st_mode) || S_ISFIFO(named.st_mode) || S_ISSOCK(named.st_mode));
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code ea, eb;
-    namespace fs = std::filesystem;
-    const fs::path ca = fs::weakly_canonical(fs::absolute(a, ea), ea);
-    const fs::path cb = fs::weakly_canonical(fs::absolute(b, eb), eb);
-    if (!ea && !eb && ca == cb) {
-        return true;
-    }
-    struct stat sa {};
-    struct stat sb {};
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+std::string SystemReason(int code) {
+    return std::strerror(code);
 }

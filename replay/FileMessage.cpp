@@ -16,6 +16,13 @@ std::string Reason(const WholeFileError& e) {
                    (e.step == WholeFileStep::kCreate ? " to create" : " to replace") +
                    " a file in its folder " + QuoteForTerminal(e.folder);
         case WholeFileProblem::kNameTaken:
+            if (!e.leftOver.empty()) {
+                return SystemReason(e.code) +
+                       " (something else took the name meanwhile, and is kept; the file that "
+                       "held the name before it is left as " +
+                       QuoteForTerminal(e.leftOver) + " in its folder " +
+                       QuoteForTerminal(e.folder) + ")";
+            }
             return SystemReason(e.code) + " (something else took the name meanwhile, and is kept)";
         case WholeFileProblem::kSocket:
             return "it is a socket, which cannot be opened by its name (a descriptor open on one "

@@ -12,8 +12,10 @@
 // new one) is written to a temporary file in that file's folder, flushed to disk and put in its
 // place in one step; the old file's mode and, where permitted, its owner (on Windows its
 // attributes and security descriptor) are kept; a file the user may not write is refused even
-// if its folder is writable; whatever takes the name meanwhile is kept. Other hard links to
-// the old file keep its bytes: whole-or-nothing wins over keeping the link. A directory is
+// if its folder is writable; whatever takes the name meanwhile is kept, and is never deleted:
+// writers of this program in one folder take turns to put their files in place, so none puts
+// another's picture back or replaces it unseen. Other hard links to the old file keep its
+// bytes: whole-or-nothing wins over keeping the link. A directory is
 // refused; a device or pipe (a FIFO, NUL, \\.\pipe\NAME) is written in place, and on Linux so
 // is a descriptor the program was given (/dev/fd/N). A FIFO without a reader is waited for,
 // and waiting is called once first where given.

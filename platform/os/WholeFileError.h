@@ -33,7 +33,10 @@ struct WholeFileError {
     WholeFileStep step;
     WholeFileProblem problem;
     int code;            // errno, or on Windows the system's error code; 0 for none
-    std::string folder;  // with kFolderRefused: that folder, as it was reached from path
+    std::string folder;  // with kFolderRefused or leftOver: the folder, as reached from path
+    // With kNameTaken: the temporary name in folder under which a file of someone else's is
+    // left, one that held the name before and could neither be put back nor be deleted.
+    std::string leftOver;
 };
 
 // The system's own words for code, an errno or on Windows an error code.

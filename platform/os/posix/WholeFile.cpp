@@ -1,9 +1,11 @@
 // Linux: the path is resolved to a folder descriptor and every step is relative to it (openat,
-// renameat2), so a temporary name costs 13 bytes whatever the length of the path.
+// renameat2), so a temporary name costs 13 bytes whatever the length of the path. Nothing is
+// removed or put back that is not proven, by its device and inode, to be what it should be.
 #include "platform/os/WholeFile.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,15 +28,36 @@ constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP,
                                   SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
                                   SIGPROF, SIGPOLL, SIGPWR,    SIGSYS};
 
-// The one temporary file that exists at a time, for the signal handler: its folder and name.
-// Set and cleared only with the signals blocked, so the handler sees both or neither.
+// The one temporary file that exists at a time, for the signal handler: its folder, its name
+// and what it is. Set and cleared only with the signals blocked, so the handler sees all or
+// none; the file is held open meanwhile, so that its inode is no other file's.
 volatile std::sig_atomic_t gTempFolder = -1;
 char gTempName[16];
+dev_t gTempDevice = 0;
+ino_t gTempInode = 0;
 
-extern "C" void RemoveTempAndDie(int signal) {
-    if (gTempFolder >= 0) {
+// Whether name in folder is the file st describes.
+bool Holds(int folder, const char* name, const struct stat& st) {
+    struct stat now {};
+    return fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameInode(now, st);
+}
+
+// Whether name in folder is the temporary file itself.
+bool HoldsTemporary(int folder, const char* name) {
+    struct stat now {};
+    return fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == gTempDevice &&
+           now.st_ino == gTempInode;
+}
+
+// Removes the temporary file, if its name still holds it: async-signal-safe.
+void RemoveTemporary() {
+    if (gTempFolder >= 0 && HoldsTemporary(gTempFolder, gTempName)) {
         unlinkat(gTempFolder, gTempName, 0);
     }
+}
+
+extern "C" void RemoveTempAndDie(int signal) {
+    RemoveTemporary();
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigaction(signal, &fallback, nullptr);
@@ -157,7 +180,8 @@ int OwnWritableDescriptor(const LinkEnd& end, const struct stat& object) {
 }
 
 // Creates .tetra-XXXXXX in the folder with mode 0600, registered for the signal handler.
-int CreateTemp(const LinkEnd& end) {
+// pin receives a second descriptor of it, kept open until the file is in place or gone.
+int CreateTemp(const LinkEnd& end, Fd& pin) {
     const int folder = end.folder.get();
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -173,7 +197,17 @@ int CreateTemp(const LinkEnd& end) {
         const SignalsBlocked blocked;
         const int fd = openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
+            struct stat st {};
+            pin = Fd(fcntl(fd, F_DUPFD_CLOEXEC, 0));
+            if (pin.get() < 0 || fstat(fd, &st) != 0) {
+                const int error = errno;
+                unlinkat(folder, name, 0);  // made by O_EXCL a moment ago: this program's own
+                close(fd);
+                Fail(WholeFileStep::kCreate, error);
+            }
             std::memcpy(gTempName, name, sizeof name);
+            gTempDevice = st.st_dev;
+            gTempInode = st.st_ino;
             gTempFolder = folder;
             return fd;
         }
@@ -186,8 +220,8 @@ int CreateTemp(const LinkEnd& end) {
 
 void ForgetTemp(bool remove) {
     const SignalsBlocked blocked;
-    if (remove && gTempFolder >= 0) {
-        unlinkat(gTempFolder, gTempName, 0);
+    if (remove) {
+        RemoveTemporary();
     }
     gTempFolder = -1;
 }
@@ -212,44 +246,113 @@ bool RenameUnsupported(int error) {
     return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
 }
 
-int PlainRename(const LinkEnd& end) {
+int Exchange(const LinkEnd& end) {
     const int folder = end.folder.get();
-    if (renameat(folder, gTempName, folder, end.name.c_str()) != 0) {
-        return errno;
-    }
-    return 0;
+    return renameat2(folder, gTempName, folder, end.name.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
 }
 
-// Renames the temporary file to name, only over the very file old describes (existing) or
-// where the name is still free, so that whatever took the name meanwhile (a FIFO, a link,
-// another program's file) is kept: EEXIST. Where the file system has no such renames, the
-// plain one. 0, or the errno.
-int PutInPlace(const LinkEnd& end, const struct stat* old) {
+int RenameNoReplace(const LinkEnd& end) {
+    const int folder = end.folder.get();
+    return renameat2(folder, gTempName, folder, end.name.c_str(), RENAME_NOREPLACE) == 0 ? 0
+                                                                                         : errno;
+}
+
+// Where the file system has no rename that refuses a taken name: a hard link refuses it too.
+// Without hard links either, the plain rename, once the name is seen free; what takes it in
+// the instant between is replaced.
+int LinkInPlace(const LinkEnd& end) {
     const int folder = end.folder.get();
     const char* name = end.name.c_str();
+    if (linkat(folder, gTempName, folder, name, 0) == 0) {
+        RemoveTemporary();  // the picture is under the name as well
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) {
+        return errno;
+    }
+    struct stat there {};
+    if (fstatat(folder, name, &there, AT_SYMLINK_NOFOLLOW) == 0) {
+        return EEXIST;
+    }
+    if (errno != ENOENT) {
+        return errno;
+    }
+    return renameat(folder, gTempName, folder, name) == 0 ? 0 : errno;
+}
+
+// Where the file system has no exchanging rename: the plain one, over the old file once the name
+// is seen to hold it still; what takes the name in the instant between is replaced.
+int RenameOver(const LinkEnd& end, const struct stat& old) {
+    const int folder = end.folder.get();
+    const char* name = end.name.c_str();
+    struct stat there {};
+    if (fstatat(folder, name, &there, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? LinkInPlace(end) : errno;  // the old file gone: a new name
+    }
+    if (!SameInode(there, old)) {
+        return EEXIST;
+    }
+    return renameat(folder, gTempName, folder, name) == 0 ? 0 : errno;
+}
+
+// After the exchange the temporary name holds what was under the name: the old file, which
+// goes, or something put there meanwhile, which is given its name back: by a second exchange
+// only while the name is seen to hold the temporary file, or into the name if it is free. What
+// comes back must be the temporary file; anything else (another program renamed a file onto
+// the name in the instant between) stays under the temporary name, leftOver, never deleted.
+int AfterExchange(const LinkEnd& end, const struct stat& old, bool& leftOver) {
+    const int folder = end.folder.get();
+    if (Holds(folder, gTempName, old)) {
+        unlinkat(folder, gTempName, 0);
+        return 0;
+    }
+    const bool givenBack = HoldsTemporary(folder, end.name.c_str())
+                               ? Exchange(end) == 0 && HoldsTemporary(folder, gTempName)
+                               : RenameNoReplace(end) == 0;
+    leftOver = !givenBack;
+    return EEXIST;
+}
+
+// Puts the temporary file under the name: over the very file old describes (existing), or
+// where the name is still free; whatever took the name meanwhile (a FIFO, a link, another
+// program's file, another writer's picture) is kept: EEXIST. Called with the signals blocked,
+// and the folder locked where it can be. 0, or the errno.
+int PutInPlace(const LinkEnd& end, const struct stat* old, bool& leftOver) {
     if (old != nullptr) {
-        if (renameat2(folder, gTempName, folder, name, RENAME_EXCHANGE) == 0) {
-            // What was under the name is now under the temporary one: the old file, to go, or
-            // what replaced it, to be put back.
-            struct stat was {};
-            if (fstatat(folder, gTempName, &was, AT_SYMLINK_NOFOLLOW) == 0 &&
-                SameInode(was, *old)) {
-                unlinkat(folder, gTempName, 0);
-                return 0;
-            }
-            renameat2(folder, gTempName, folder, name, RENAME_EXCHANGE);
-            return EEXIST;
+        const int exchanged = Exchange(end);
+        if (exchanged == 0) {
+            return AfterExchange(end, *old, leftOver);
         }
-        if (errno != ENOENT) {
-            return RenameUnsupported(errno) ? PlainRename(end) : errno;
+        if (exchanged != ENOENT) {
+            return RenameUnsupported(exchanged) ? RenameOver(end, *old) : exchanged;
         }
         // The old file is gone meanwhile: the name is taken as a new one.
     }
-    if (renameat2(folder, gTempName, folder, name, RENAME_NOREPLACE) == 0) {
-        return 0;
-    }
-    return RenameUnsupported(errno) ? PlainRename(end) : errno;
+    const int renamed = RenameNoReplace(end);
+    return RenameUnsupported(renamed) ? LinkInPlace(end) : renamed;
 }
+
+// The folder's lock, which writers of this program take in turn to put a file in place, so
+// that no other is between its exchange and the check of what came back: each of two writers
+// would put back the other's picture. A folder that cannot be read, or a file system without
+// such locks, goes unlocked.
+class FolderLock {
+  public:
+    explicit FolderLock(const LinkEnd& end)
+        : folder_(openat(end.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        while (folder_.get() >= 0 && flock(folder_.get(), LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    int Folder() const { return folder_.get(); }  // open for reading, or -1
+    void Unlock() const {
+        if (folder_.get() >= 0) {
+            flock(folder_.get(), LOCK_UN);
+        }
+    }
+
+  private:
+    Fd folder_;  // the lock goes with it
+};
 
 // Writes a new name in the folder, or replaces the regular file there, whole or not at all.
 void Replace(const LinkEnd& end, std::string_view bytes, bool existing) {
@@ -266,15 +369,23 @@ void Replace(const LinkEnd& end, std::string_view bytes, bool existing) {
             Fail(WholeFileStep::kOpen, EEXIST, WholeFileProblem::kNameTaken);
         }
     }
-    int fd = CreateTemp(end);
+    Fd pin;  // the temporary file, open until it is in place or gone
+    int fd = CreateTemp(end, pin);
+    bool leftOver = false;  // someone else's file is under the temporary name
     // Removes the temporary file, then throws the error of step.
     auto abandon = [&](WholeFileStep step, int error) {
         if (fd >= 0) {
             close(fd);
         }
+        const std::string temporary = gTempName;
         ForgetTemp(true);
         if (step == WholeFileStep::kReplace && error == EEXIST) {
-            Fail(step, error, WholeFileProblem::kNameTaken);
+            WholeFileError taken(step, error, WholeFileProblem::kNameTaken);
+            if (leftOver) {
+                taken.folder = end.folderShown;
+                taken.leftOver = temporary;
+            }
+            throw taken;
         }
         if (step == WholeFileStep::kReplace) {
             FailInFolder(step, error, end);
@@ -303,18 +414,18 @@ void Replace(const LinkEnd& end, std::string_view bytes, bool existing) {
     if (closed != 0) {
         abandon(WholeFileStep::kWrite, errno);
     }
+    const FolderLock lock(end);
     {
         const SignalsBlocked blocked;
-        if (const int error = PutInPlace(end, existing ? &old : nullptr)) {
+        if (const int error = PutInPlace(end, existing ? &old : nullptr, leftOver)) {
             abandon(WholeFileStep::kReplace, error);
         }
         gTempFolder = -1;
     }
+    lock.Unlock();
     // The rename itself on disk; a folder that cannot be read, so not synced, is no failure.
-    const int folder = openat(end.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        fsync(folder);
-        close(folder);
+    if (lock.Folder() >= 0) {
+        fsync(lock.Folder());
     }
 }
 

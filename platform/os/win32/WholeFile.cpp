@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cwchar>
+#include <optional>
 
 #include "platform/os/win32/Utf16.h"
 
@@ -124,6 +125,49 @@ bool StillTheFile(const std::wstring& path, const BY_HANDLE_FILE_INFORMATION& ol
     return same;
 }
 
+// The turn of this program's writers in one folder, from the check of what the name holds to
+// the replacement, so that no writer replaces a picture another put there after its check: a
+// mutex named after the folder's volume and file index. A folder that cannot be opened to name
+// it goes without. (Another program that moves a file onto the name in the instant between the
+// check and ReplaceFileW is not kept out: its file is replaced.)
+class FolderTurn {
+  public:
+    explicit FolderTurn(const std::wstring& folder) {
+        const HANDLE h = OpenIdentity(folder);
+        if (h == INVALID_HANDLE_VALUE) {
+            return;
+        }
+        BY_HANDLE_FILE_INFORMATION info;
+        const bool known = GetFileInformationByHandle(h, &info);
+        CloseHandle(h);
+        if (!known) {
+            return;
+        }
+        wchar_t name[64];
+        std::swprintf(name, 64, L"Local\\tetra-replay-%08lx-%08lx%08lx", info.dwVolumeSerialNumber,
+                      info.nFileIndexHigh, info.nFileIndexLow);
+        mutex_ = CreateMutexW(nullptr, FALSE, name);
+        const DWORD waited =
+            mutex_ != nullptr ? WaitForSingleObject(mutex_, INFINITE) : WAIT_FAILED;
+        // An abandoned mutex is owned all the same: its writer ended in its turn.
+        if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED && mutex_ != nullptr) {
+            CloseHandle(mutex_);
+            mutex_ = nullptr;
+        }
+    }
+    FolderTurn(const FolderTurn&) = delete;
+    FolderTurn& operator=(const FolderTurn&) = delete;
+    ~FolderTurn() {
+        if (mutex_ != nullptr) {
+            ReleaseMutex(mutex_);
+            CloseHandle(mutex_);
+        }
+    }
+
+  private:
+    HANDLE mutex_ = nullptr;
+};
+
 // bytes whole into the new file target in folder: under a temporary name first, then moved to
 // its own name, or replacing the file at target (old, its description) with the temporary file
 // taking on its attributes and, by ReplaceFileW, its security descriptor. Whatever took the
@@ -157,6 +201,7 @@ void WriteThroughTemporary(const std::wstring& folder, const std::wstring& targe
     if (!CloseHandle(h)) {
         abandon(WholeFileStep::kWrite, GetLastError(), false);
     }
+    std::optional<FolderTurn> turn;
     if (old != nullptr) {
         // ReplaceFileW merges the attributes too, but wine's does not. The DACL is left to it
         // alone: wine keeps none, and one copied by hand would become a wider Unix mode than the
@@ -164,6 +209,7 @@ void WriteThroughTemporary(const std::wstring& folder, const std::wstring& targe
         if (!SetFileAttributesW(temp.c_str(), attributes)) {
             abandon(WholeFileStep::kWrite, GetLastError(), false);
         }
+        turn.emplace(folder);
         if (!StillTheFile(target, *old)) {
             if (NameTaken(target)) {
                 abandon(WholeFileStep::kReplace, ERROR_ALREADY_EXISTS, false);

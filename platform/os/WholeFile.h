@@ -12,14 +12,15 @@
 // new one) is written to a temporary file in that file's folder, flushed to disk and put in its
 // place in one step; the old file's mode and, where permitted, its owner (on Windows its
 // attributes and security descriptor) are kept; a file the user may not write is refused even
-// if its folder is writable; whatever takes the name meanwhile is kept, and is never deleted:
-// writers of this program in one folder take turns to put their files in place, so none puts
-// another's picture back or replaces it unseen. Other hard links to the old file keep its
-// bytes: whole-or-nothing wins over keeping the link. A directory is
-// refused; a device or pipe (a FIFO, NUL, \\.\pipe\NAME) is written in place, and on Linux so
-// is a descriptor the program was given (/dev/fd/N). A FIFO without a reader is waited for,
-// and waiting is called once first where given.
-// Throws WholeFileError; leaves no temporary file behind.
+// if its folder is writable. Whatever takes the name meanwhile is kept and never deleted:
+// writers of this program in one folder take turns to put their files in place, so that none
+// puts another's picture back or replaces it unseen. Other hard links to the old file keep its
+// bytes: whole-or-nothing wins over keeping the link. A directory is refused; a device or pipe
+// (a FIFO, NUL, \\.\pipe\NAME) is written in place, and on Linux so is a descriptor the
+// program was given (/dev/fd/N). A FIFO without a reader is waited for, and waiting is called
+// once first where given.
+// Throws WholeFileError; leaves no temporary file of its own behind (one that holds someone
+// else's file, which could not be given its name back, is named in the error).
 void WriteWholeFile(const std::string& path, std::string_view bytes,
                     const std::function<void()>& waiting = nullptr);
 

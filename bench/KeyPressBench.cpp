@@ -15,7 +15,7 @@ void BM_KeyPress(benchmark::State& state) {
     TForm1* form = ShowMainForm();
     for (auto _ : state) {
         form->KeyDown(VK_F1, {});
-        benchmark::DoNotOptimize(form->Canvas->Pixels().pixels.data());
+        benchmark::DoNotOptimize(form->Canvas->Pixels().Pixels().data());
         benchmark::ClobberMemory();
     }
 }
@@ -24,12 +24,11 @@ BENCHMARK(BM_KeyPress);
 // The floor of a key press: filling the same buffer with the background colour, nothing else.
 void BM_ClearFloor(benchmark::State& state) {
     const TForm1* form = ShowMainForm();
-    PixelBuffer buffer;
-    buffer.Resize(form->ClientWidth(), form->ClientHeight());
+    PixelBuffer buffer(form->ClientWidth(), form->ClientHeight());
     const std::uint32_t face = ColorToPixel(clBtnFace);
     for (auto _ : state) {
-        std::fill(buffer.pixels.begin(), buffer.pixels.end(), face);
-        benchmark::DoNotOptimize(buffer.pixels.data());
+        std::ranges::fill(buffer.Pixels(), face);
+        benchmark::DoNotOptimize(buffer.Pixels().data());
         benchmark::ClobberMemory();
     }
 }

@@ -8,28 +8,15 @@
 #include "platform/Graphics.h"
 #include "platform/Line.h"
 #include "platform/SysUtils.h"
-#include "platform/WindowBackend.h"
-
-namespace {
-TColor btnFace = kDefaultButtonFace;
-TColor windowText = clBlack;
-}  // namespace
-
-void SetButtonFaceColour(TColor rgb) {
-    btnFace = rgb & 0xFFFFFFu;
-}
-
-void ReadSystemColours() {
-    btnFace = PlatformSystemColour(clBtnFace & ~kSystemColour).value_or(btnFace);
-    windowText = PlatformSystemColour(clWindowText & ~kSystemColour).value_or(windowText);
-}
+#include "platform/os/SystemColours.h"
 
 TColor ColorToRGB(TColor colour) {
+    const auto index = static_cast<int>(colour & ~kSystemColour);
     switch (colour) {
         case clBtnFace:
-            return btnFace;
+            return SystemColour(index).value_or(kDefaultButtonFace);
         case clWindowText:
-            return windowText;
+            return SystemColour(index).value_or(clBlack);
         default:
             return colour & 0xFFFFFFu;
     }
@@ -83,7 +70,7 @@ void TCanvas::LineTo(int x, int y) {
         drawnPixels_ += set;
         // Past a few lines, or an eighth of the buffer, a whole fill is as cheap: forget them.
         if (drawn_.size() < kMaxRemembered &&
-            drawnPixels_ * 8 < static_cast<std::int64_t>(buffer_.Count())) {
+            drawnPixels_ * 8 < static_cast<std::int64_t>(buffer_.Pixels().size())) {
             drawn_.push_back({penX_, penY_, x, y});
         } else {
             filledWith_.reset();
@@ -122,7 +109,7 @@ void TCanvas::Fill(TColor colour) {
             changed_ = Including(changed_, run);
         }
     } else {
-        std::fill_n(buffer_.Data(), buffer_.Count(), pixel);
+        std::ranges::fill(buffer_.Pixels(), pixel);
         changed_ = buffer_.Bounds();
     }
     filledWith_ = pixel;

@@ -27,14 +27,10 @@ constexpr TColor kDefaultButtonFace = RGB(240, 240, 240);
 constexpr std::uint32_t RgbToPixel(TColor rgb) {
     return ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
 }
-// Resolves system colours to the plain colours this program shows.
+// Resolves a system colour to the system's own (platform/os's SystemColour) as it is now, or
+// where the system has no colour scheme to this program's (kDefaultButtonFace, black text); a
+// plain colour is itself.
 TColor ColorToRGB(TColor colour);
-// Takes the system colours from the window's platform where it has them; forms do this when
-// they are created. Until then, and on platforms without them, clBtnFace is kDefaultButtonFace.
-void ReadSystemColours();
-// What clBtnFace resolves to from now on, for a program without a window that shows the
-// system's colour all the same; a later ReadSystemColours keeps it where the platform has none.
-void SetButtonFaceColour(TColor rgb);
 // The pixel value of a colour in a PixelBuffer.
 std::uint32_t ColorToPixel(TColor colour);
 
@@ -78,8 +74,8 @@ class TCanvas {
 
     // Platform side: size, clearing and the pixels the backend shows.
     // Resize draws from now on in windowPixels, where the backend lends the window's own
-    // (width x height, rows width apart), else in memory of its own; the pixels are unspecified
-    // until filled. It throws FatalException where the memory is short, and keeps the old pixels.
+    // (width x height, rows width apart, as the window has them), else in memory of its own, all
+    // 0. It throws FatalException where the memory is short, and keeps the old pixels.
     void Resize(int width, int height, std::uint32_t* windowPixels = nullptr);
     void Fill(TColor colour);
     const PixelBuffer& Pixels() const { return buffer_; }

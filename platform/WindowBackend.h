@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/PixelBuffer.h"
@@ -63,6 +62,3 @@ class WindowBackend {
 std::unique_ptr<WindowBackend> CreateWindowBackend();
 // Shows a message in the backend's error box, where it has a display; otherwise does nothing.
 void ShowErrorBox(const std::string& title, const std::string& message);
-// The platform's own value of a system colour (its index: 15 is the button face), 0x00BBGGRR;
-// none where the platform has no system colours, so the class library's defaults hold.
-std::optional<std::uint32_t> PlatformSystemColour(int index);

@@ -27,7 +27,7 @@ TEST(WindowPixels, TheCanvasDrawsInTheLentMemoryAndNowhereElse) {
     canvas.Fill(RGB(1, 2, 3));
     canvas.MoveTo(1, 1);
     canvas.LineTo(4, 1);  // (1,1), (2,1), (3,1); the end pixel not drawn
-    EXPECT_EQ(canvas.Pixels().Data(), window.Client());
+    EXPECT_EQ(canvas.Pixels().Pixels().data(), window.Client());
     EXPECT_EQ(window.words.front(), kGuard);
     EXPECT_EQ(window.words.back(), kGuard);
     for (int y = 0; y < kH; ++y) {
@@ -45,9 +45,9 @@ TEST(WindowPixels, ACopyOfTheCanvasPixelsIsItsOwn) {
     canvas.Fill(RGB(1, 2, 3));
     const PixelBuffer copy = canvas.Pixels();
     canvas.Fill(RGB(4, 5, 6));
-    EXPECT_NE(copy.Data(), window.Client());
-    ASSERT_EQ(copy.pixels.size(), static_cast<std::size_t>(kW) * kH);
-    for (const std::uint32_t p : copy.pixels) {
+    EXPECT_NE(copy.Pixels().data(), window.Client());
+    ASSERT_EQ(copy.Pixels().size(), static_cast<std::size_t>(kW) * kH);
+    for (const std::uint32_t p : copy.Pixels()) {
         EXPECT_EQ(p, 0x010203u);
     }
     EXPECT_EQ(window.At(0, 0), 0x040506u);

@@ -57,7 +57,3 @@ std::unique_ptr<WindowBackend> CreateWindowBackend() {
 }
 
 void ShowErrorBox(const std::string&, const std::string&) {}
-
-std::optional<std::uint32_t> PlatformSystemColour(int) {
-    return std::nullopt;
-}

@@ -151,7 +151,7 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
     WatchWindow(window_);
     if (setup.icon != nullptr && setup.icon->width > 0) {
         SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<std::uint32_t*>(setup.icon->pixels.data()), setup.icon->width,
+            const_cast<std::uint32_t*>(setup.icon->Pixels().data()), setup.icon->width,
             setup.icon->height, 32, setup.icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
         if (icon != nullptr) {
             SDL_SetWindowIcon(window_, icon);
@@ -240,7 +240,7 @@ void SdlBackend::Present(const PixelBuffer& pixels, PixelRect changed) {
     if (window_ == nullptr) {
         return;
     }
-    if (lent_ != nullptr && pixels.Data() == lent_) {
+    if (lent_ != nullptr && pixels.Pixels().data() == lent_) {
         ShowLent(changed, pixels.width, pixels.height);
         return;
     }
@@ -263,15 +263,17 @@ void SdlBackend::Present(const PixelBuffer& pixels, PixelRect changed) {
         return;
     }
     SDL_LockSurface(surface);
-    const std::size_t from =
-        static_cast<std::size_t>(top) * static_cast<std::size_t>(pixels.width) +
-        static_cast<std::size_t>(left);
+    // The rows from the changed rectangle's top on, read as far as its bottom.
+    const std::uint32_t* const from =
+        pixels.Pixels()
+            .subspan(static_cast<std::size_t>(top) * static_cast<std::size_t>(pixels.width) +
+                     static_cast<std::size_t>(left))
+            .data();
     auto* const to = static_cast<Uint8*>(surface->pixels) +
                      static_cast<std::ptrdiff_t>(top) * surface->pitch +
                      static_cast<std::ptrdiff_t>(left) * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_RGB888,
-                      pixels.pixels.data() + from, pixels.width * 4, surface->format->format, to,
-                      surface->pitch);
+    SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_RGB888, from, pixels.width * 4,
+                      surface->format->format, to, surface->pitch);
     SDL_UnlockSurface(surface);
     const SDL_Rect rect{left, top, right - left, bottom - top};
     if (SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0) {
@@ -365,11 +367,6 @@ void SdlBackend::Close() {
 
 std::unique_ptr<WindowBackend> CreateWindowBackend() {
     return std::make_unique<SdlBackend>();
-}
-
-// SDL has no system colours.
-std::optional<std::uint32_t> PlatformSystemColour(int) {
-    return std::nullopt;
 }
 
 void ShowErrorBox(const std::string& title, const std::string& message) {

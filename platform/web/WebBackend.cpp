@@ -192,10 +192,8 @@ void WebBackend::Present(const PixelBuffer& pixels, PixelRect changed) {
     rgba_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     std::uint32_t* to = rgba_.data();
     for (int y = top; y < bottom; ++y) {
-        const std::uint32_t* from =
-            pixels.pixels.data() + static_cast<std::size_t>(y) * pixels.width + left;
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t p = from[x];
+        for (const std::uint32_t p : pixels.Row(y).subspan(static_cast<std::size_t>(left),
+                                                           static_cast<std::size_t>(width))) {
             *to++ = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
         }
     }
@@ -237,11 +235,6 @@ void WebBackend::Close() {
 
 std::unique_ptr<WindowBackend> CreateWindowBackend() {
     return std::make_unique<WebBackend>();
-}
-
-// The page has no system colours: the class library's own hold.
-std::optional<std::uint32_t> PlatformSystemColour(int) {
-    return std::nullopt;
 }
 
 // No alert(), which would block the page: the status line shows the fault until the next key.

@@ -27,7 +27,7 @@ void BM_ClearFloor(benchmark::State& state) {
     PixelBuffer buffer(form->ClientWidth(), form->ClientHeight());
     const std::uint32_t face = ColorToPixel(clBtnFace);
     for (auto _ : state) {
-        std::ranges::fill(buffer.Pixels(), face);
+        std::fill(buffer.Pixels().begin(), buffer.Pixels().end(), face);
         benchmark::DoNotOptimize(buffer.Pixels().data());
         benchmark::ClobberMemory();
     }

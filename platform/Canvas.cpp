@@ -1,6 +1,7 @@
 // The canvas's pen and its pixel buffer.
 #include <algorithm>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -109,7 +110,8 @@ void TCanvas::Fill(TColor colour) {
             changed_ = Including(changed_, run);
         }
     } else {
-        std::ranges::fill(buffer_.Pixels(), pixel);
+        const std::span<std::uint32_t> all = buffer_.Pixels();
+        std::fill(all.begin(), all.end(), pixel);
         changed_ = buffer_.Bounds();
     }
     filledWith_ = pixel;

@@ -16,7 +16,7 @@ constexpr std::uint32_t kClear = 0x00000000;
 
 PixelBuffer Picture(int size, const std::vector<std::uint32_t>& pixels) {
     PixelBuffer p(size, size);
-    std::ranges::copy(pixels, p.Pixels().begin());
+    std::copy(pixels.begin(), pixels.end(), p.Pixels().begin());
     return p;
 }
 

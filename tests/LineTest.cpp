@@ -188,7 +188,7 @@ TEST(LineTo, ClippingNeverShiftsAPixel) {
         canvas.MoveTo(x0, y0);
         canvas.LineTo(x1, y1);
         PixelBuffer expected(kW, kH);
-        std::ranges::fill(expected.Pixels(), kBackground);
+        std::fill(expected.Pixels().begin(), expected.Pixels().end(), kBackground);
         ReferenceLine(expected, x0, y0, x1, y1, ColorToPixel(clBlack));
         ASSERT_TRUE(canvas.Pixels() == expected)
             << "line (" << x0 << "," << y0 << ") to (" << x1 << "," << y1 << ")\nexpected:\n"
@@ -234,7 +234,7 @@ TEST(Fill, LeavesNoTraceOfWhatWasDrawn) {
             canvas.Fill(colour);
             const std::uint32_t pixel = ColorToPixel(colour);
             const auto p = canvas.Pixels().Pixels();
-            EXPECT_EQ(std::ranges::count(p, pixel), static_cast<long>(p.size()))
+            EXPECT_EQ(std::count(p.begin(), p.end(), pixel), static_cast<long>(p.size()))
                 << lines << " lines";
             canvas.MoveTo(0, 0);
             canvas.LineTo(63, 47);

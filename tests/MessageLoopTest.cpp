@@ -24,7 +24,8 @@ std::uint32_t Face() {
 
 bool Empty(const PixelBuffer& b) {
     const std::uint32_t face = Face();
-    return std::ranges::all_of(b.Pixels(), [face](std::uint32_t p) { return p == face; });
+    const std::span<const std::uint32_t> pixels = b.Pixels();
+    return std::all_of(pixels.begin(), pixels.end(), [face](std::uint32_t p) { return p == face; });
 }
 
 using MessageLoop = ProgramFixture;

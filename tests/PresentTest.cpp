@@ -45,7 +45,7 @@ class Screen {
     // The system repaints or resizes the window: what it showed is gone.
     void Lose(int width, int height) {
         shown.Resize(width, height);
-        std::ranges::fill(shown.Pixels(), kLost);
+        std::fill(shown.Pixels().begin(), shown.Pixels().end(), kLost);
     }
 
     PixelBuffer shown;

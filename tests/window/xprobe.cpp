@@ -126,7 +126,7 @@ std::optional<PixelBuffer> InCorner(const PixelBuffer& picture, int width, int h
     }
     PixelBuffer b;
     b.Resize(width, height);
-    std::ranges::fill(b.Pixels(), colour);
+    std::fill(b.Pixels().begin(), b.Pixels().end(), colour);
     for (int y = 0; y < std::min(height, picture.height); ++y) {
         for (int x = 0; x < std::min(width, picture.width); ++x) {
             b.At(x, y) = picture.At(x, y);
@@ -159,8 +159,8 @@ int Cover(Display* d, Window w) {
     const auto shown = GrabWindow(d, cover);
     XDestroyWindow(d, cover);
     XSync(d, False);
-    if (!shown ||
-        std::ranges::count(shown->Pixels(), kRed) != static_cast<long>(shown->Pixels().size())) {
+    if (!shown || std::count(shown->Pixels().begin(), shown->Pixels().end(), kRed) !=
+                      static_cast<long>(shown->Pixels().size())) {
         std::fprintf(stderr, "xprobe: the cover did not hide the client area\n");
         return 1;
     }
@@ -291,7 +291,7 @@ int Probe(Display* d, int argc, char** argv) {
         const auto fillFor = [&](const PixelBuffer& actual) -> const PixelBuffer& {
             if (fill.width != actual.width || fill.height != actual.height) {
                 fill.Resize(actual.width, actual.height);
-                std::ranges::fill(fill.Pixels(), colour);
+                std::fill(fill.Pixels().begin(), fill.Pixels().end(), colour);
             }
             return fill;
         };

@@ -63,7 +63,7 @@ PixelRect TCanvas::TakeChanged() {
 
 void TCanvas::LineTo(int x, int y) {
     LineRun run;
-    const std::int64_t set = DrawLine(buffer_, penX_, penY_, x, y, ColorToPixel(penColour_), run);
+    const std::int64_t set = DrawLine(buffer_, penX_, penY_, x, y, ColorToPixel(penColor_), run);
     if (set > 0) {
         changed_ = Including(changed_, run);
     }

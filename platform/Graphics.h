@@ -66,7 +66,7 @@ class TCanvas {
     void LineTo(int x, int y);
 
     // The pen is black, one pixel wide, solid; nothing in the program changes it.
-    TColor PenColor() const { return penColour_; }
+    TColor PenColor() const { return penColor_; }
     int PenX() const { return penX_; }
     int PenY() const { return penY_; }
 
@@ -97,7 +97,7 @@ class TCanvas {
     std::vector<Segment> drawn_;
     std::int64_t drawnPixels_ = 0;
     PixelRect changed_;
-    TColor penColour_ = clBlack;
+    TColor penColor_ = clBlack;
     int penX_ = 0;
     int penY_ = 0;
     CanvasObserver* observer_ = nullptr;

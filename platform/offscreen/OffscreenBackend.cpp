@@ -52,6 +52,9 @@ void WatchOffscreenPresents(PresentWatcher watcher) {
     Watcher() = std::move(watcher);
 }
 
+// Nothing to start: the offscreen window changes nothing of the process.
+void InitializeBackend() {}
+
 std::unique_ptr<WindowBackend> CreateWindowBackend() {
     return std::make_unique<OffscreenBackend>();
 }

@@ -244,6 +244,9 @@ void WebBackend::Close() {
 
 }  // namespace
 
+// The page starts the program as it is: nothing to change first.
+void InitializeBackend() {}
+
 std::unique_ptr<WindowBackend> CreateWindowBackend() {
     return std::make_unique<WebBackend>();
 }

@@ -253,6 +253,9 @@ LRESULT Win32Backend::Handle(UINT message, WPARAM w, LPARAM l) {
 
 }  // namespace
 
+// The window class is registered as the first window opens; nothing else is process-wide.
+void InitializeBackend() {}
+
 std::unique_ptr<WindowBackend> CreateWindowBackend() {
     return std::make_unique<Win32Backend>();
 }

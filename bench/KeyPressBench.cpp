@@ -1,4 +1,5 @@
-// One whole F1 press on the main form's client area, against the cost of clearing it alone.
+// One whole F1 press on the main form's client area, against the cost of clearing it alone, and
+// the cost of a new client area.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -33,6 +34,23 @@ void BM_ClearFloor(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ClearFloor);
+
+// A new client area of the canvas's own memory, as the first frame and every resize make one
+// where the window lends none (tetra-replay, the page, a surface of another layout): the
+// buffer made anew at the form's size, or one pixel wider, in turn, and filled.
+void BM_NewClientArea(benchmark::State& state) {
+    const TForm1* form = ShowMainForm();
+    TCanvas canvas;
+    int wider = 0;
+    for (auto _ : state) {
+        wider = 1 - wider;
+        canvas.Resize(form->ClientWidth() + wider, form->ClientHeight());
+        canvas.Fill(clBtnFace);
+        benchmark::DoNotOptimize(canvas.Pixels().Pixels().data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_NewClientArea);
 
 // A line whose ends are as far outside as ints go costs about one across the window.
 void BM_LineFarOutside(benchmark::State& state) {

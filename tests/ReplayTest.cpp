@@ -239,7 +239,7 @@ TEST_F(TempDir, PngIsTheSmallestExactFormForItsColours) {
 TEST_F(TempDir, PngOfACanvasDrawingInLentMemoryHoldsWhatItDrew) {
     constexpr int kW = 7;
     constexpr int kH = 4;
-    std::vector<std::uint32_t> window(kW * kH, 0xDEADBEEF);
+    std::vector<std::uint32_t> window(static_cast<std::size_t>(kW) * kH, 0xDEADBEEF);
     TCanvas canvas;
     canvas.Resize(kW, kH, window.data());
     canvas.Fill(RGB(10, 20, 30));

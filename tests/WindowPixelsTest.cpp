@@ -1,8 +1,11 @@
 // A canvas drawing in memory a window backend lends it (the window's own pixels): it draws
-// there and nowhere else, a copy of its pixels is the copy's own, and it stops on a resize.
+// there and nowhere else, a copy of its pixels is the copy's own, and it stops on a resize;
+// memory of the buffer's own starts cleared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/Graphics.h"
@@ -66,6 +69,23 @@ TEST(WindowPixels, AResizeToMemoryOfItsOwnLeavesTheWindowAlone) {
         for (int x = 0; x < kW; ++x) {
             EXPECT_EQ(window.At(x, y), 0x010203u);
         }
+    }
+}
+
+// New pixels of the buffer's own are 0, whatever its memory held: made, made smaller after it
+// was drawn in, and as large again.
+TEST(WindowPixels, NewPixelsOfItsOwnAreCleared) {
+    PixelBuffer buffer(kW, kH);
+    const auto allZero = [&buffer] {
+        const std::span<const std::uint32_t> p = buffer.Pixels();
+        return p.size() == static_cast<std::size_t>(buffer.width) * buffer.height &&
+               std::all_of(p.begin(), p.end(), [](std::uint32_t v) { return v == 0; });
+    };
+    EXPECT_TRUE(allZero());
+    for (const int width : {kW - 1, kW}) {
+        std::fill(buffer.Pixels().begin(), buffer.Pixels().end(), kGuard);
+        buffer.Resize(width, kH);
+        EXPECT_TRUE(allZero()) << width << " x " << kH;
     }
 }
 

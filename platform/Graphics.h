@@ -27,9 +27,9 @@ constexpr TColor kDefaultButtonFace = RGB(240, 240, 240);
 constexpr std::uint32_t RgbToPixel(TColor rgb) {
     return ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
 }
-// Resolves a system colour to the system's own (platform/os's SystemColour) as it is now, or
-// where the system has no colour scheme to this program's (kDefaultButtonFace, black text); a
-// plain colour is itself.
+// A plain colour as it is; a system colour as the system's colour scheme has it now (platform/os's
+// SystemColour), or where the system has none, as this program has it: kDefaultButtonFace, and
+// black for text.
 TColor ColorToRGB(TColor colour);
 // The pixel value of a colour in a PixelBuffer.
 std::uint32_t ColorToPixel(TColor colour);

@@ -250,7 +250,7 @@ void SdlBackend::Present(const PixelBuffer& pixels, PixelRect changed) {
         return;
     }
     SDL_LockSurface(surface);
-    // The rows from the changed rectangle's top on, read as far as its bottom.
+    // The changed rectangle's first pixel; its rows follow, width pixels apart.
     const std::uint32_t* const from =
         pixels.Pixels()
             .subspan(static_cast<std::size_t>(top) * static_cast<std::size_t>(pixels.width) +

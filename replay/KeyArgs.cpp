@@ -10,13 +10,14 @@
 
 namespace {
 
-struct Named {
+// A key's name as the tool spells it, and its virtual-key code.
+struct KeySpelling {
     const char* name;
     WORD code;
 };
 
 // Canonical spellings; letters, digits and F-keys are generated.
-constexpr Named kNames[] = {
+constexpr KeySpelling kNames[] = {
     {"Enter", VK_RETURN},   {"Esc", VK_ESCAPE},    {"Space", VK_SPACE},   {"Tab", VK_TAB},
     {"Backspace", VK_BACK}, {"Shift", VK_SHIFT},   {"Ctrl", VK_CONTROL},  {"Alt", VK_MENU},
     {"Left", VK_LEFT},      {"Right", VK_RIGHT},   {"Up", VK_UP},         {"Down", VK_DOWN},
@@ -52,7 +53,7 @@ WORD CodeOfName(const std::string& n) {
         f <= 24) {
         return static_cast<WORD>(VK_F1 + f - 1);
     }
-    for (const Named& k : kNames) {
+    for (const KeySpelling& k : kNames) {
         if (n == Lower(k.name)) {
             return k.code;
         }
@@ -99,7 +100,7 @@ std::string KeyName(WORD code) {
         name += std::to_string(code - VK_F1 + 1);
         return name;
     }
-    for (const Named& k : kNames) {
+    for (const KeySpelling& k : kNames) {
         if (k.code == code) {
             return k.name;
         }
@@ -121,7 +122,6 @@ KeyStep ParseKey(const std::string& text) {
         }
         rest = rest.substr(0, star);
     }
-    std::string prefix;
     while (true) {
         if (rest.rfind("shift+", 0) == 0 && rest.size() > 6) {
             step.shift << ssShift;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -24,14 +25,14 @@ struct Indexed {
 
 // The picture as indices into its colours in order of first appearance, or nothing if it has
 // more than 256. Runs of one colour are the common case, so the last hit is tried first.
-std::optional<Indexed> IndexColours(const PixelBuffer& pixels) {
+std::optional<Indexed> IndexColours(std::span<const std::uint32_t> pixels) {
     Indexed out;
-    out.indices.resize(pixels.pixels.size());
+    out.indices.resize(pixels.size());
     std::array<std::uint32_t, kMaxEntries> colours{};
     std::uint32_t last = 0;
     unsigned char lastIndex = 0;
-    for (std::size_t i = 0; i < pixels.pixels.size(); ++i) {
-        const std::uint32_t p = pixels.pixels[i] & 0xFFFFFFu;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const std::uint32_t p = pixels[i] & 0xFFFFFFu;
         if (out.entries == 0 || p != last) {
             std::size_t k = 0;
             while (k < out.entries && colours[k] != p) {
@@ -68,19 +69,20 @@ std::string Write(png_image& image, const void* rows, const void* colourMap) {
 
 }  // namespace
 
-std::string EncodePng(const PixelBuffer& pixels) {
+std::string EncodePng(const PixelBuffer& picture) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(pixels.width);
-    image.height = static_cast<png_uint_32>(pixels.height);
+    image.width = static_cast<png_uint_32>(picture.width);
+    image.height = static_cast<png_uint_32>(picture.height);
+    const std::span<const std::uint32_t> pixels = picture.Pixels();
     if (const std::optional<Indexed> indexed = IndexColours(pixels)) {
         image.format = PNG_FORMAT_RGB_COLORMAP;
         image.colormap_entries = static_cast<png_uint_32>(indexed->entries);
         return Write(image, indexed->indices.data(), indexed->map.data());
     }
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(pixels.width) * pixels.height * 3);
-    for (std::size_t i = 0; i < pixels.pixels.size(); ++i) {
-        const std::uint32_t p = pixels.pixels[i];
+    std::vector<unsigned char> rgb(pixels.size() * 3);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const std::uint32_t p = pixels[i];
         rgb[i * 3 + 0] = static_cast<unsigned char>(p >> 16);
         rgb[i * 3 + 1] = static_cast<unsigned char>(p >> 8);
         rgb[i * 3 + 2] = static_cast<unsigned char>(p);

@@ -8,7 +8,6 @@
 #include "app/MainForm.h"
 #include "geometry/TransformObserver.h"
 #include "platform/os/CommandLine.h"
-#include "platform/os/SystemColours.h"
 #include "replay/AtomicFile.h"
 #include "replay/KeyArgs.h"
 #include "replay/Outputs.h"
@@ -150,8 +149,6 @@ int Run(const ReplayOptions& options, const OutputPlan& plan) {
 int main(int argc, char** argv) {
     ReserveStandardStreams();
     SetBinaryStandardOutput();
-    // The picture's background is the one the window shows on this system.
-    SetButtonFaceColour(SystemButtonFace());
     ReplayOptions options;
     OutputPlan plan;
     try {

@@ -34,7 +34,7 @@ struct Sum {  // colours weighted by their alpha
 
 inline std::uint32_t Ground(const PixelBuffer& picture) {
     std::map<std::uint32_t, int> count;
-    for (const std::uint32_t p : picture.pixels) {
+    for (const std::uint32_t p : picture.Pixels()) {
         if ((p >> 24) == 0xFF) {
             ++count[p];
         }
@@ -60,8 +60,7 @@ inline PixelBuffer DrawIconAt(const PixelBuffer& picture, int size) {
     const int up = size / gcd;    // each picture pixel is up x up cells of a fine grid
     const int down = from / gcd;  // each new pixel is down x down cells of it
     const std::uint32_t ground = icon_sizes::Ground(picture);
-    PixelBuffer out;
-    out.Resize(size, size);
+    PixelBuffer out(size, size);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             Sum all;
@@ -76,9 +75,7 @@ inline PixelBuffer DrawIconAt(const PixelBuffer& picture, int size) {
                 }
             }
             if (all.a == 0) {
-                // Fully transparent: 0. The buffer's new pixels are not cleared for us.
-                out.pixels[static_cast<std::size_t>(y) * size + x] = 0;
-                continue;
+                continue;  // fully transparent: left 0
             }
             // The strokes' share of the opaque part, strengthened by the factor the picture
             // shrinks by, at most whole.
@@ -96,9 +93,9 @@ inline PixelBuffer DrawIconAt(const PixelBuffer& picture, int size) {
                 return static_cast<std::uint32_t>(std::lround(v)) << shift;
             };
             const double alpha = static_cast<double>(all.a) / static_cast<double>(all.cells);
-            out.pixels[static_cast<std::size_t>(y) * size + x] =
-                static_cast<std::uint32_t>(std::lround(alpha)) << 24 | channel(all.r, ink.r, 16) |
-                channel(all.g, ink.g, 8) | channel(all.b, ink.b, 0);
+            out.At(x, y) = static_cast<std::uint32_t>(std::lround(alpha)) << 24 |
+                           channel(all.r, ink.r, 16) | channel(all.g, ink.g, 8) |
+                           channel(all.b, ink.b, 0);
         }
     }
     return out;

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     image.height = static_cast<png_uint_32>(icon.height);
     // 0xAARRGGBB words are B, G, R, A bytes in memory on a little-endian machine.
     image.format = PNG_FORMAT_BGRA;
-    if (!png_image_write_to_file(&image, argv[2], 0, icon.pixels.data(), 0, nullptr)) {
+    if (!png_image_write_to_file(&image, argv[2], 0, icon.Pixels().data(), 0, nullptr)) {
         std::fprintf(stderr, "icon-to-png: %s\n", image.message);
         return 1;
     }

@@ -55,13 +55,11 @@ class ComScope {
     bool ours_;
 };
 
-std::string Encode(const PixelBuffer& pixels) {
-    const UINT width = static_cast<UINT>(pixels.width);
-    const UINT height = static_cast<UINT>(pixels.height);
+std::string Encode(std::span<const std::uint32_t> pixels, UINT width, UINT height) {
     const UINT stride = width * 3;
     std::vector<BYTE> bgr(static_cast<std::size_t>(stride) * height);
-    for (std::size_t i = 0; i < pixels.pixels.size(); ++i) {
-        const std::uint32_t p = pixels.pixels[i];  // 0x00RRGGBB
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const std::uint32_t p = pixels[i];  // 0x00RRGGBB
         bgr[i * 3 + 0] = static_cast<BYTE>(p);
         bgr[i * 3 + 1] = static_cast<BYTE>(p >> 8);
         bgr[i * 3 + 2] = static_cast<BYTE>(p >> 16);
@@ -106,7 +104,7 @@ std::string Encode(const PixelBuffer& pixels) {
 
 }  // namespace
 
-std::string EncodePngWithWic(const PixelBuffer& pixels) {
+std::string EncodePngWithWic(std::span<const std::uint32_t> pixels, int width, int height) {
     const ComScope com;
-    return Encode(pixels);
+    return Encode(pixels, static_cast<UINT>(width), static_cast<UINT>(height));
 }

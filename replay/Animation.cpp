@@ -29,8 +29,13 @@ PixelRect Union(PixelRect a, PixelRect b) {
 }  // namespace
 
 Animation::Animation(const PixelBuffer& first, std::uint32_t canvasBackground)
-    : width_(first.width), height_(first.height), canvasBackground_(canvasBackground) {
-    Add(first, first.Bounds());
+    : width_(first.width),
+      height_(first.height),
+      canvasBackground_(canvasBackground),
+      last_(first) {
+    const PixelRect all = first.Bounds();
+    drawn_ = DrawnBounds(first, canvasBackground, all);
+    Keep(first, all);
 }
 
 std::uint8_t Animation::IndexOf(std::uint32_t pixel) {
@@ -47,17 +52,39 @@ std::uint8_t Animation::IndexOf(std::uint32_t pixel) {
 }
 
 void Animation::Add(const PixelBuffer& pixels, PixelRect changed) {
-    const PixelRect r = changed.Within(pixels.width, pixels.height);
-    pictures_.push_back({r, runs_.size()});
-    drawn_ = Union(drawn_, DrawnBounds(pixels, canvasBackground_, r));
+    // Where the picture differs from the last one; every pixel there is drawn in one of the
+    // two, so together they hold all that any picture draws.
+    const PixelRect r = changed.Within(width_, height_);
+    PixelRect differs;
     for (int y = r.top; y < r.bottom; ++y) {
-        const std::uint32_t* row = pixels.Data() + static_cast<std::size_t>(y) * pixels.width;
+        const std::size_t at = static_cast<std::size_t>(y) * width_;
+        const std::uint32_t* now = pixels.Data() + at;
+        std::uint32_t* before = last_.Data() + at;
+        const auto [first, unused] = std::mismatch(now + r.left, now + r.right, before + r.left);
+        if (first == now + r.right) {
+            continue;
+        }
+        int right = r.right;
+        while (now[right - 1] == before[right - 1]) {
+            --right;
+        }
+        differs = Union(differs, {static_cast<int>(first - now), y, right, y + 1});
+        std::copy(first, now + right, before + (first - now));
+    }
+    drawn_ = Union(drawn_, differs);
+    Keep(pixels, differs);
+}
+
+void Animation::Keep(const PixelBuffer& pixels, PixelRect r) {
+    pictures_.push_back({r, runs_.size()});
+    for (int y = r.top; y < r.bottom; ++y) {
+        const std::uint32_t* row = pixels.Data() + static_cast<std::size_t>(y) * width_;
         for (int x = r.left; x < r.right;) {
             const std::uint32_t colour = row[x];
-            int end = x + 1;
-            while (end < r.right && row[end] == colour) {
-                ++end;
-            }
+            const int end =
+                static_cast<int>(std::find_if(row + x + 1, row + r.right,
+                                              [colour](std::uint32_t p) { return p != colour; }) -
+                                 row);
             for (auto length = static_cast<unsigned>(end - x); true; length >>= 7) {
                 const bool more = length >= 0x80;
                 runs_.push_back(static_cast<std::uint8_t>((length & 0x7F) | (more ? 0x80 : 0)));
@@ -67,6 +94,26 @@ void Animation::Add(const PixelBuffer& pixels, PixelRect changed) {
             }
             runs_.push_back(IndexOf(colour));
             x = end;
+        }
+    }
+}
+
+void Animation::Replay(const Picture& next, PixelBuffer& picture) const {
+    const PixelRect r = next.differs;
+    std::size_t at = next.runs;
+    for (int y = r.top; y < r.bottom; ++y) {
+        std::uint32_t* row = picture.Data() + static_cast<std::size_t>(y) * width_;
+        for (int x = r.left; x < r.right;) {
+            unsigned length = 0;
+            for (int shift = 0; true; shift += 7) {
+                const std::uint8_t b = runs_[at++];
+                length |= static_cast<unsigned>(b & 0x7F) << shift;
+                if ((b & 0x80) == 0) {
+                    break;
+                }
+            }
+            std::fill_n(row + x, length, colours_[runs_[at++]]);
+            x += static_cast<int>(length);
         }
     }
 }
@@ -102,29 +149,13 @@ std::string Animation::EncodeGif(const FramingOptions& options, int delay) const
     PixelBuffer picture;
     picture.Resize(width_, height_);
     const PixelRect canvas = picture.Bounds();
-    std::size_t at = 0;
     for (std::size_t k = 0; k < pictures_.size(); ++k) {
-        const PixelRect changed = pictures_[k].changed;
-        for (int y = changed.top; y < changed.bottom; ++y) {
-            std::uint32_t* row = picture.Data() + static_cast<std::size_t>(y) * width_;
-            for (int x = changed.left; x < changed.right;) {
-                unsigned length = 0;
-                for (int shift = 0; true; shift += 7) {
-                    const std::uint8_t b = runs_[at++];
-                    length |= static_cast<unsigned>(b & 0x7F) << shift;
-                    if ((b & 0x80) == 0) {
-                        break;
-                    }
-                }
-                std::fill_n(row + x, length, colours_[runs_[at++]]);
-                x += static_cast<int>(length);
-            }
-        }
+        Replay(pictures_[k], picture);
         PixelRect part;
         if (k == 0) {
             part = framing.region;
         } else if (framing.background) {
-            part = Intersection(changed, framing.region);
+            part = pictures_[k].differs;  // inside the region, which holds all that is drawn
         } else {
             part = DrawnBounds(picture, canvasBackground_, Intersection(canvas, framing.region));
         }
@@ -139,9 +170,16 @@ std::string Animation::EncodeGif(const FramingOptions& options, int delay) const
         frame.cleared = !framing.background;
         frame.indices.resize(framed.Count());
         const std::uint32_t* p = framed.Data();
+        std::uint32_t colour = screen.colours[0];
+        std::uint8_t index = 0;
         for (std::size_t i = 0; i < framed.Count(); ++i) {
-            const auto found = std::find(screen.colours.begin(), screen.colours.end(), p[i]);
-            frame.indices[i] = static_cast<std::uint8_t>(found - screen.colours.begin());
+            if (p[i] != colour) {  // runs of one colour are the common case
+                colour = p[i];
+                index = static_cast<std::uint8_t>(
+                    std::find(screen.colours.begin(), screen.colours.end(), colour) -
+                    screen.colours.begin());
+            }
+            frame.indices[i] = index;
         }
         writer.Add(std::move(frame));
     }

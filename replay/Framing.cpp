@@ -2,7 +2,6 @@
 #include "replay/Framing.h"
 
 #include <algorithm>
-#include <vector>
 
 PixelRect DrawnBounds(const PixelBuffer& pixels, std::uint32_t background, PixelRect within) {
     const PixelRect r = within.Within(pixels.width, pixels.height);
@@ -55,23 +54,29 @@ Framing MakeFraming(const FramingOptions& options, PixelRect canvas, PixelRect d
 
 PixelBuffer Frame(const PixelBuffer& canvas, PixelRect part, const Framing& framing) {
     const int n = framing.scale;
-    const int columns = part.right - part.left;
-    const std::uint32_t shownBackground = framing.background.value_or(framing.canvasBackground);
+    const std::uint32_t from = framing.canvasBackground;
+    const std::uint32_t shown = framing.background.value_or(from);
     PixelBuffer out;
-    out.Resize(columns * n, (part.bottom - part.top) * n);
-    std::vector<std::uint32_t> row(static_cast<std::size_t>(columns));
+    out.Resize((part.right - part.left) * n, (part.bottom - part.top) * n);
     std::uint32_t* to = out.Data();
     for (int y = part.top; y < part.bottom; ++y) {
-        for (int x = part.left; x < part.right; ++x) {
-            const bool inside = x >= 0 && y >= 0 && x < canvas.width && y < canvas.height;
-            const std::uint32_t p = inside ? canvas.At(x, y) : framing.canvasBackground;
-            row[static_cast<std::size_t>(x - part.left)] =
-                p == framing.canvasBackground ? shownBackground : p;
+        // The row's pixels inside the canvas, between background beyond its edges.
+        const bool inside = y >= 0 && y < canvas.height;
+        const int left = inside ? std::clamp(part.left, 0, canvas.width) : part.left;
+        const int right = inside ? std::clamp(part.right, 0, canvas.width) : part.left;
+        std::uint32_t* const first = to;
+        to = std::fill_n(to, (left - part.left) * n, shown);
+        const std::uint32_t* row =
+            canvas.Data() + static_cast<std::size_t>(inside ? y : 0) * canvas.width;
+        const auto show = [from, shown](std::uint32_t p) { return p == from ? shown : p; };
+        if (n == 1) {
+            to = std::transform(row + left, row + right, to, show);
+        } else {
+            for (int x = left; x < right; ++x) {
+                to = std::fill_n(to, n, show(row[x]));
+            }
         }
-        std::uint32_t* first = to;
-        for (const std::uint32_t p : row) {
-            to = std::fill_n(to, n, p);
-        }
+        to = std::fill_n(to, (part.right - std::max(right, left)) * n, shown);
         for (int copy = 1; copy < n; ++copy) {
             to = std::copy(first, first + out.width, to);
         }

@@ -19,7 +19,12 @@ std::string LatexNumber(const std::string& text) {
 }
 
 void AppendCsv(std::string& out, const StepReport& r) {
-    out += std::to_string(r.step) + "," + r.key->name + "," + std::to_string(r.key->code);
+    // Appended piece by piece: GCC 12 warns falsely of "," + std::to_string(...) at -O3.
+    out += std::to_string(r.step);
+    out += ',';
+    out += r.key->name;
+    out += ',';
+    out += std::to_string(r.key->code);
     for (int row = 0; row < 3; ++row) {
         for (int c = 0; c < 3; ++c) {
             out += ',';
@@ -33,7 +38,10 @@ void AppendCsv(std::string& out, const StepReport& r) {
             out += ',';
             AppendFloat(out, v);
         }
-        out += "," + std::to_string(r.points[i].x) + "," + std::to_string(r.points[i].y);
+        out += ',';
+        out += std::to_string(r.points[i].x);
+        out += ',';
+        out += std::to_string(r.points[i].y);
     }
     out += '\n';
 }
@@ -55,8 +63,11 @@ void EachRow(const StepReport& r, Row row) {
 }
 
 std::string Title(const StepReport& r) {
-    return "Step " + std::to_string(r.step) + ": " + r.key->name + " (code " +
-           std::to_string(r.key->code) + ")";
+    std::string title = "Step ";
+    title += std::to_string(r.step);
+    title += ": " + r.key->name + " (code ";
+    title += std::to_string(r.key->code);
+    return title + ")";
 }
 
 void AppendMarkdown(std::string& out, const StepReport& r) {
@@ -101,12 +112,17 @@ std::string TableStart(TableFormat format) {
     std::string header = "step,key,code";
     for (int row = 1; row <= 3; ++row) {
         for (int c = 1; c <= 3; ++c) {
-            header += ",m" + std::to_string(row) + std::to_string(c);
+            header += ",m";
+            header += std::to_string(row);
+            header += std::to_string(c);
         }
     }
     for (int i = 0; i < 4; ++i) {
         const std::string n = std::to_string(i);
-        header += ",x" + n + ",y" + n + ",z" + n + ",screen X" + n + ",screen Y" + n;
+        for (const char* column : {",x", ",y", ",z", ",screen X", ",screen Y"}) {
+            header += column;
+            header += n;
+        }
     }
     return header + "\n";
 }

@@ -141,18 +141,19 @@ BENCHMARK(BM_PngOfOnePicture)->Iterations(100)->UseManualTime()->Unit(benchmark:
 // The animation of nearly a full turn, 113 F1 presses, 114 frames; and, once, the bytes of the
 // 113 PNGs of the pictures after each key that it stands for.
 void BM_GifOf113Keys(benchmark::State& state) {
-    AgainstWholeWrite(state, "made.gif", {"--gif", "FILE", "f1*113"}, [&](const std::string& folder) {
-        const std::string png = folder + "/after.png";
-        std::uintmax_t bytes = 0;
-        for (int k = 1; k <= 113; ++k) {
-            if (TimeRun({TETRA_REPLAY, "--png", png, "f1*" + std::to_string(k)}) < 0) {
-                state.SkipWithError("tetra-replay --png failed");
-                return;
+    AgainstWholeWrite(
+        state, "made.gif", {"--gif", "FILE", "f1*113"}, [&](const std::string& folder) {
+            const std::string png = folder + "/after.png";
+            std::uintmax_t bytes = 0;
+            for (int k = 1; k <= 113; ++k) {
+                if (TimeRun({TETRA_REPLAY, "--png", png, "f1*" + std::to_string(k)}) < 0) {
+                    state.SkipWithError("tetra-replay --png failed");
+                    return;
+                }
+                bytes += std::filesystem::file_size(png);
             }
-            bytes += std::filesystem::file_size(png);
-        }
-        state.counters["png_bytes"] = static_cast<double>(bytes);
-    });
+            state.counters["png_bytes"] = static_cast<double>(bytes);
+        });
 }
 BENCHMARK(BM_GifOf113Keys)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -35,8 +35,8 @@ class Animation {
 
   private:
     struct Picture {
-        PixelRect differs;  // from the picture before; the first: all of it
-        std::size_t runs;   // where its rows start in runs_
+        PixelRect differs;     // from the picture before; the first: all of it
+        std::size_t runs = 0;  // where its rows start in runs_
     };
 
     std::uint8_t IndexOf(std::uint32_t pixel);

@@ -36,8 +36,9 @@ PixelBuffer Picture(const std::vector<std::string>& rows) {
     for (int y = 0; y < p.height; ++y) {
         for (int x = 0; x < p.width; ++x) {
             const char c = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
-            p.Data()[static_cast<std::size_t>(y) * p.width + x] =
-                c == '.' ? kBg : c == '#' ? kInk : 0xFF0000;
+            p.Data()[static_cast<std::size_t>(y) * p.width + x] = c == '.'   ? kBg
+                                                                  : c == '#' ? kInk
+                                                                             : 0xFF0000;
         }
     }
     return p;
@@ -74,7 +75,8 @@ TEST(Framing, CropGrowsWhatIsDrawnByTheMarginPastTheCanvasIfNeedBe) {
     struct Case {
         FramingOptions options;
         PixelRect region;
-        int width, height;
+        int width = 0;
+        int height = 0;
     };
     const Case cases[] = {
         {{}, canvas, 20, 10},
@@ -106,7 +108,8 @@ TEST(Framing, BackgroundChoices) {
         {BackgroundChoice{Kind::None}, std::nullopt},
     };
     for (const auto& c : cases) {
-        const Framing f = MakeFraming({std::nullopt, c.choice, std::nullopt}, {0, 0, 4, 4}, {}, kBg);
+        const Framing f =
+            MakeFraming({std::nullopt, c.choice, std::nullopt}, {0, 0, 4, 4}, {}, kBg);
         EXPECT_EQ(f.background, c.shown);
         EXPECT_EQ(f.Transparent(), c.shown ? std::nullopt : std::optional<std::uint32_t>(kBg));
     }
@@ -142,8 +145,8 @@ std::vector<std::string> Chunks(const std::string& png) {
     std::vector<std::string> types;
     for (std::size_t at = 8; at + 8 <= png.size();) {
         const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(png[at + i]); };
-        const std::size_t length = (std::size_t(byte(0)) << 24) | (byte(1) << 16) |
-                                   (byte(2) << 8) | byte(3);
+        const std::size_t length =
+            (std::size_t(byte(0)) << 24) | (byte(1) << 16) | (byte(2) << 8) | byte(3);
         types.push_back(png.substr(at + 4, 4));
         at += 12 + length;
     }
@@ -184,7 +187,8 @@ TEST(TransparentPng, PaletteWithTrnsOrRgba) {
         PixelBuffer picture;
         picture.Resize(641, 3);  // odd rows, so the picture is more than its first row
         for (std::size_t i = 0; i < picture.Count(); ++i) {
-            picture.Data()[i] = i % 2 == 0 ? kBg : static_cast<std::uint32_t>(i / 2 % (colours - 1));
+            picture.Data()[i] =
+                i % 2 == 0 ? kBg : static_cast<std::uint32_t>(i / 2 % (colours - 1));
         }
         const std::string png = EncodePng(picture, kBg);
         ASSERT_GT(png.size(), 26u);
@@ -385,8 +389,8 @@ struct Result {
 
 // The tool run through the shell, its output and errors caught.
 Result Replay(const std::string& args) {
-    const std::string base = (fs::temp_directory_path() /
-                              ("replay-outputs-" + std::to_string(getpid()))).string();
+    const std::string base =
+        (fs::temp_directory_path() / ("replay-outputs-" + std::to_string(getpid()))).string();
     const int raw = std::system(("exec " + ShellQuoted(TETRA_REPLAY) + " " + args + " >" +
                                  ShellQuoted(base + ".out") + " 2>" + ShellQuoted(base + ".err"))
                                     .c_str());
@@ -452,8 +456,8 @@ TEST_F(Folder, PngsAreTheClientAreaFramed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
-        const Result r = Replay("--png " + ShellQuoted(Path("a.png")) + " " + c.options +
-                                " f1*3 f2");
+        const Result r =
+            Replay("--png " + ShellQuoted(Path("a.png")) + " " + c.options + " f1*3 f2");
         ASSERT_EQ(r.status, 0) << r.err;
         const std::optional<Rgba> png = ReadRgba(ReadWholeFile(Path("a.png")));
         ASSERT_TRUE(png.has_value());
@@ -469,7 +473,7 @@ TEST_F(Folder, PngsAreTheClientAreaFramed) {
                 const int cx = x0 + x / c.scale, cy = y0 + y / c.scale;
                 const bool inside = cx >= 0 && cy >= 0 && cx < client.width && cy < client.height;
                 const std::uint32_t p = inside ? client.At(cx, cy) : bg;
-                const std::uint32_t expected = p != bg       ? 0xFF000000u | p
+                const std::uint32_t expected = p != bg        ? 0xFF000000u | p
                                                : c.background ? 0xFF000000u | *c.background
                                                               : 0u;
                 const std::uint32_t got = png->pixels[static_cast<std::size_t>(y) * png->width + x];
@@ -485,9 +489,9 @@ TEST_F(Folder, PngsAreTheClientAreaFramed) {
 // were; no background rectangle when it is transparent.
 TEST_F(Folder, SvgViewBoxIsThePngsRegion) {
     const Result whole = Replay("--svg " + ShellQuoted(Path("whole.svg")) + " f2 f1");
-    const Result cut = Replay("--svg " + ShellQuoted(Path("cut.svg")) + " --png " +
-                              ShellQuoted(Path("cut.png")) +
-                              " --crop=4 --scale 5 --background none f2 f1");
+    const Result cut =
+        Replay("--svg " + ShellQuoted(Path("cut.svg")) + " --png " + ShellQuoted(Path("cut.png")) +
+               " --crop=4 --scale 5 --background none f2 f1");
     ASSERT_EQ(whole.status, 0) << whole.err;
     ASSERT_EQ(cut.status, 0) << cut.err;
     const std::string svg = ReadWholeFile(Path("cut.svg"));
@@ -495,7 +499,8 @@ TEST_F(Folder, SvgViewBoxIsThePngsRegion) {
     ASSERT_TRUE(png.has_value());
     std::smatch m;
     ASSERT_TRUE(std::regex_search(
-        svg, m, std::regex(R"re(width="(\d+)" height="(\d+)" viewBox="(-?\d+) (-?\d+) (\d+) (\d+)")re")));
+        svg, m,
+        std::regex(R"re(width="(\d+)" height="(\d+)" viewBox="(-?\d+) (-?\d+) (\d+) (\d+)")re")));
     EXPECT_EQ(std::stoi(m[1]), png->width);
     EXPECT_EQ(std::stoi(m[2]), png->height);
     EXPECT_EQ(std::stoi(m[5]) * 5, png->width);
@@ -522,8 +527,9 @@ TEST_F(Folder, OptionUsageErrors) {
         {"--crop= --png x f1", "bad margin in '--crop=': give --crop=MARGIN"},
         {"--crop=101 --png x f1", "bad margin in '--crop=101'"},
         {"--crop=-1 --png x f1", "bad margin in '--crop=-1'"},
-        {"--background --png x f1", "--background needs a colour: #rrggbb, white, button-face or "
-                                    "none, not the option '--png'"},
+        {"--background --png x f1",
+         "--background needs a colour: #rrggbb, white, button-face or "
+         "none, not the option '--png'"},
         {"--background red --png x f1", "unknown colour 'red' for --background"},
         {"--background '#12345' --png x f1", "unknown colour '#12345'"},
         {"--background '#12345g' --png x f1", "unknown colour '#12345g'"},
@@ -534,8 +540,9 @@ TEST_F(Folder, OptionUsageErrors) {
         {"--scale 2 --scale 2 --png x f1", "--scale is given twice"},
         {"--scale", "--scale needs a whole number from 1 to 16"},
         {"--delay 100 --png x f1", "--delay is the time between the GIF's frames: give --gif FILE"},
-        {"--delay 15 --gif x f1", "bad delay '15': give --delay milliseconds from 20 to 655350 in "
-                                  "steps of 10"},
+        {"--delay 15 --gif x f1",
+         "bad delay '15': give --delay milliseconds from 20 to 655350 in "
+         "steps of 10"},
         {"--delay 10 --gif x f1", "bad delay '10'"},
         {"--delay 655360 --gif x f1", "bad delay '655360'"},
         {"--delay 50 --delay 50 --gif x f1", "--delay is given twice"},

@@ -15,8 +15,8 @@
 #include "replay/Animation.h"
 #include "replay/Framing.h"
 #include "replay/Png.h"
-#include "tests/ProgramFixture.h"
 #include "tests/ShellText.h"
+#include "tests/TempDir.h"
 
 void PrintTo(const PixelRect& r, std::ostream* os) {
     *os << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
@@ -401,32 +401,9 @@ Result Replay(const std::string& args) {
     return r;
 }
 
-class Folder : public ProgramFixture {
-  protected:
-    void SetUp() override {
-        ProgramFixture::SetUp();
-        dir_ = fs::temp_directory_path() /
-               ("replay-outputs-" + std::to_string(getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) {
-            names.push_back(e.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    fs::path dir_;
-};
-
 // The PNG after the keys as libpng reads it, against the client area pressed here, cropped,
 // scaled and on its background as the options say, worked out pixel by pixel.
-TEST_F(Folder, PngsAreTheClientAreaFramed) {
+TEST_F(TempDir, PngsAreTheClientAreaFramed) {
     const std::vector<WORD> keys = {VK_F1, VK_F1, VK_F1, VK_F2};
     for (const WORD key : keys) {
         Press(key);
@@ -487,7 +464,7 @@ TEST_F(Folder, PngsAreTheClientAreaFramed) {
 
 // The SVG shows the PNG's region: its view box, the same outer size, the strokes where they
 // were; no background rectangle when it is transparent.
-TEST_F(Folder, SvgViewBoxIsThePngsRegion) {
+TEST_F(TempDir, SvgViewBoxIsThePngsRegion) {
     const Result whole = Replay("--svg " + ShellQuoted(Path("whole.svg")) + " f2 f1");
     const Result cut =
         Replay("--svg " + ShellQuoted(Path("cut.svg")) + " --png " + ShellQuoted(Path("cut.png")) +
@@ -515,7 +492,7 @@ TEST_F(Folder, SvgViewBoxIsThePngsRegion) {
     EXPECT_EQ(lines(svg), lines(ReadWholeFile(Path("whole.svg"))));
 }
 
-TEST_F(Folder, OptionUsageErrors) {
+TEST_F(TempDir, OptionUsageErrors) {
     const std::string a = ShellQuoted(Path("a"));
     struct Case {
         std::string args;
@@ -570,7 +547,7 @@ TEST_F(Folder, OptionUsageErrors) {
 }
 
 // Spellings of one framing, each giving the same picture; options themselves are lower case.
-TEST_F(Folder, OptionForms) {
+TEST_F(TempDir, OptionForms) {
     const auto size = [](const std::string& png) {
         const std::optional<Rgba> p = ReadRgba(png);
         return p ? std::to_string(p->width) + "x" + std::to_string(p->height) : "unreadable";

@@ -7,14 +7,12 @@
 # Usage: replay_outputs_test.sh WINE TETRA-REPLAY.EXE LINUX-TETRA-REPLAY   (with WINEPREFIX set)
 set -uo pipefail
 wine=$1 exe=$2 host=$3
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/windows/replay_checks.sh
+source "$here/replay_checks.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/replay-outputs.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-failures=0
-fail() {
-    echo "FAIL: $*" >&2
-    failures=$((failures + 1))
-}
 
 # What Pillow decodes a picture to: per frame its place, delay and disposal, then its RGBA
 # pixels (transparent ones as 0), one line each.
@@ -76,8 +74,7 @@ face() {
     "$wine" reg add 'HKCU\Control Panel\Colors' /v ButtonFace /t REG_SZ /d "$1" /f >/dev/null 2>&1
 }
 face "0 0 0"
-"$wine" "$exe" --crop --png e.png --gif e.gif --csv e.csv f1 >out 2>err
-status=$?
+run --crop --png e.png --gif e.gif --csv e.csv f1
 face "240 240 240"
 [[ $status == 1 ]] || fail "a black face: exit $status"
 for file in e.png e.gif; do

@@ -2,8 +2,8 @@
 # tetra-replay.exe's framed pictures, GIFs and tables under wine against the Linux build's: the
 # GIFs decode (by Pillow) to the same frames, places and delays, the PNGs to the same pixels and
 # transparency, the SVGs and tables are the same bytes; and a cropped picture of nothing but
-# background (the prefix's button face made black, the colour of the lines) is refused. A
-# background of their own keeps the two systems' button faces out of the comparisons.
+# background (the button face made black, the colour of the lines) is refused. A background of
+# their own keeps the two systems' button faces out of the comparisons.
 # Usage: replay_outputs_test.sh WINE TETRA-REPLAY.EXE LINUX-TETRA-REPLAY   (with WINEPREFIX set)
 set -uo pipefail
 wine=$1 exe=$2 host=$3
@@ -69,13 +69,21 @@ done
 cmp -s linux.csv windows.csv || fail "--csv - differs from Linux's"
 
 # Black lines on a black button face: nothing to crop to. Each picture is refused, the table
-# is still written.
-face() {
-    "$wine" reg add 'HKCU\Control Panel\Colors' /v ButtonFace /t REG_SZ /d "$1" /f >/dev/null 2>&1
-}
-face "0 0 0"
-run --crop --png e.png --gif e.gif --csv e.csv f1
-face "240 240 240"
+# is still written. The face is made black in a prefix of the test's own, the shared one's
+# registry copied with its ButtonFace changed, its drive_c the shared one's, with a wine server
+# of its own (about a second): the other tests' pictures keep their face meanwhile.
+black=$work/black-prefix
+mkdir -p "$black/dosdevices"
+cp "$WINEPREFIX"/*.reg "$WINEPREFIX/.update-timestamp" "$black/"
+ln -s "$WINEPREFIX/drive_c" "$black/drive_c"
+ln -s ../drive_c "$black/dosdevices/c:"
+ln -s / "$black/dosdevices/z:"
+sed -i 's/^"ButtonFace"="[0-9 ]*"$/"ButtonFace"="0 0 0"/' "$black/user.reg"
+grep -qx '"ButtonFace"="0 0 0"' "$black/user.reg" || fail "no ButtonFace in the prefix's user.reg"
+env -u DISPLAY WINEPREFIX="$black" "$wine" "$exe" --crop --png e.png --gif e.gif --csv e.csv f1 \
+    >out 2>err
+status=$?
+WINEPREFIX=$black wineserver -k 2>/dev/null
 [[ $status == 1 ]] || fail "a black face: exit $status"
 for file in e.png e.gif; do
     grep -qxF "tetra-replay: cannot write '$file': the picture holds nothing but its background, so --crop keeps nothing" <(tr -d '\r' <err) ||

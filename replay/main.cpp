@@ -214,9 +214,10 @@ int Run(const ReplayOptions& options, const OutputPlan& plan) {
     }
     const PixelBuffer& pixels = form->Canvas->Pixels();
     // The PNG and the SVG show one framing of the picture after the last key.
+    const PixelRect drawn =
+        options.framing.cropMargin ? DrawnBounds(pixels, background, pixels.Bounds()) : PixelRect{};
     const auto framing = [&] {
-        return MakeFraming(options.framing, pixels.Bounds(),
-                           DrawnBounds(pixels, background, pixels.Bounds()), background);
+        return MakeFraming(options.framing, pixels.Bounds(), drawn, background);
     };
     if (!options.png.empty()) {
         ok = WriteMade(

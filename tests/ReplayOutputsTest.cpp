@@ -508,6 +508,7 @@ TEST_F(TempDir, OptionUsageErrors) {
          "--background needs a colour: #rrggbb, white, button-face or "
          "none, not the option '--png'"},
         {"--background red --png x f1", "unknown colour 'red' for --background"},
+        {"--background " + ShellQuoted("\x1b[31m") + " --png x f1", "unknown colour '\\x1b[31m'"},
         {"--background '#12345' --png x f1", "unknown colour '#12345'"},
         {"--background '#12345g' --png x f1", "unknown colour '#12345g'"},
         {"--background none --background white --png x f1", "--background is given twice"},
@@ -544,6 +545,21 @@ TEST_F(TempDir, OptionUsageErrors) {
         EXPECT_EQ(r.out, "") << c.args;
     }
     EXPECT_EQ(Files(), std::vector<std::string>{}) << "nothing written";
+}
+
+// Given as -, the GIF and each table take the text table's place on standard output, with the
+// bytes the file gets.
+TEST_F(TempDir, DashIsStandardOutputForTheNewOutputs) {
+    for (const std::string option : {"--gif", "--csv", "--markdown", "--latex"}) {
+        const Result file = Replay(option + " " + ShellQuoted(Path("a")) + " f2 f1");
+        const Result out = Replay(option + " - f2 f1");
+        ASSERT_EQ(file.status, 0) << file.err;
+        ASSERT_EQ(out.status, 0) << out.err;
+        EXPECT_FALSE(out.out.empty()) << option;
+        EXPECT_TRUE(out.out == ReadWholeFile(Path("a"))) << option << ": not the file's bytes";
+        EXPECT_NE(file.out.find("step 2: F1 (code 112)"), std::string::npos) << "the table";
+    }
+    EXPECT_EQ(Replay("--gif - f1").out.rfind("GIF89a", 0), 0u);
 }
 
 // Spellings of one framing, each giving the same picture; options themselves are lower case.

@@ -16,16 +16,18 @@
 # PNG reader of the Windows tests), emscripten (the web build; it brings node), chromium and
 # python3-websocket (the page's tests over the DevTools protocol), sway, wtype, grim and jq (the
 # window tests on Wayland: a headless compositor, its key events, its screenshots, and reading
-# its reports), groff-base (reads the manual pages as man does, for their check). With CI=true,
-# warnings are errors, and the formatting, the scripts (shellcheck) and the Linux sources
-# (clang-tidy, the project's .clang-tidy) are checked. With --install-only it stops once the
-# packages are there.
+# its reports), groff-base (reads the manual pages as man does, for their check), libgif-dev
+# (tetra-replay's animations), python3-pil, python3-markdown and texlive-latex-base (Pillow,
+# Python-Markdown and pdflatex read back its GIFs and tables). With CI=true, warnings are errors,
+# and the formatting, the scripts (shellcheck) and the Linux sources (clang-tidy, the project's
+# .clang-tidy) are checked. With --install-only it stops once the packages are there.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install-packages.sh cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev \
+tools/install-packages.sh cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev libgtest-dev libbenchmark-dev \
     xvfb xdotool x11-utils openbox libx11-dev libxtst-dev libxext-dev libxdamage-dev strace clang \
     libclang-rt-dev clang-format clang-tidy shellcheck g++-mingw-w64-x86-64-posix wine wine64 \
-    googletest unzip perl emscripten chromium python3-websocket sway wtype grim jq groff-base
+    googletest unzip perl emscripten chromium python3-websocket sway wtype grim jq groff-base \
+    python3-pil python3-markdown texlive-latex-base
 [[ ${1:-} == --install-only ]] && exit 0
 
 jobs=$(nproc)

@@ -5,6 +5,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -67,17 +68,35 @@ std::string Write(png_image& image, const void* rows, const void* colourMap) {
     return {reinterpret_cast<const char*>(room.get()), size};
 }
 
+// R, G, B, A of each entry or pixel: opaque, but for the transparent colour.
+std::vector<unsigned char> WithAlpha(const unsigned char* rgb, std::size_t count,
+                                     std::uint32_t transparent) {
+    std::vector<unsigned char> rgba(count * 4);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = (std::uint32_t(rgb[i * 3]) << 16) |
+                                (std::uint32_t(rgb[i * 3 + 1]) << 8) | rgb[i * 3 + 2];
+        std::copy(rgb + i * 3, rgb + i * 3 + 3, rgba.begin() + static_cast<std::ptrdiff_t>(i * 4));
+        rgba[i * 4 + 3] = p == (transparent & 0xFFFFFFu) ? 0 : 255;
+    }
+    return rgba;
+}
+
 }  // namespace
 
-std::string EncodePng(const PixelBuffer& picture) {
+std::string EncodePng(const PixelBuffer& picture, std::optional<std::uint32_t> transparent) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(picture.width);
     image.height = static_cast<png_uint_32>(picture.height);
     const std::span<const std::uint32_t> pixels = picture.Pixels();
     if (const std::optional<Indexed> indexed = IndexColours(pixels)) {
-        image.format = PNG_FORMAT_RGB_COLORMAP;
         image.colormap_entries = static_cast<png_uint_32>(indexed->entries);
+        if (transparent) {
+            image.format = PNG_FORMAT_RGBA_COLORMAP;
+            return Write(image, indexed->indices.data(),
+                         WithAlpha(indexed->map.data(), indexed->entries, *transparent).data());
+        }
+        image.format = PNG_FORMAT_RGB_COLORMAP;
         return Write(image, indexed->indices.data(), indexed->map.data());
     }
     std::vector<unsigned char> rgb(pixels.size() * 3);
@@ -86,6 +105,11 @@ std::string EncodePng(const PixelBuffer& picture) {
         rgb[i * 3 + 0] = static_cast<unsigned char>(p >> 16);
         rgb[i * 3 + 1] = static_cast<unsigned char>(p >> 8);
         rgb[i * 3 + 2] = static_cast<unsigned char>(p);
+    }
+    if (transparent) {
+        image.format = PNG_FORMAT_RGBA;
+        return Write(image, WithAlpha(rgb.data(), pixels.size(), *transparent).data(),
+                     nullptr);
     }
     image.format = PNG_FORMAT_RGB;
     return Write(image, rgb.data(), nullptr);

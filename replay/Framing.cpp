@@ -66,8 +66,7 @@ PixelBuffer Frame(const PixelBuffer& canvas, PixelRect part, const Framing& fram
         const int right = inside ? std::clamp(part.right, 0, canvas.width) : part.left;
         std::uint32_t* const first = to;
         to = std::fill_n(to, (left - part.left) * n, shown);
-        const std::uint32_t* row =
-            canvas.Row(inside ? y : 0).data();
+        const std::uint32_t* row = canvas.Row(inside ? y : 0).data();
         const auto show = [from, shown](std::uint32_t p) { return p == from ? shown : p; };
         if (n == 1) {
             to = std::transform(row + left, row + right, to, show);

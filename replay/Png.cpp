@@ -108,8 +108,7 @@ std::string EncodePng(const PixelBuffer& picture, std::optional<std::uint32_t> t
     }
     if (transparent) {
         image.format = PNG_FORMAT_RGBA;
-        return Write(image, WithAlpha(rgb.data(), pixels.size(), *transparent).data(),
-                     nullptr);
+        return Write(image, WithAlpha(rgb.data(), pixels.size(), *transparent).data(), nullptr);
     }
     image.format = PNG_FORMAT_RGB;
     return Write(image, rgb.data(), nullptr);

@@ -26,6 +26,15 @@ report=$(lintian --fail-on error,warning --display-info "$deb" 2>&1) || lintian_
 grep -v "running with root privileges" <<<"$report" || true
 ((lintian_status == 0)) || fail "lintian finds errors or warnings"
 
+echo "== cmake --install installs what the package holds"
+mapfile -t files < <(dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's,^\./,/,' | grep -v '/$' | sort)
+rm -rf "$dir/cmake-install"
+DESTDIR=$dir/cmake-install cmake --install "$build" --prefix /usr >/dev/null
+installed=$(cd "$dir/cmake-install" && find . ! -type d | sed 's,^\.,,' | sort)
+[[ $installed == "$(printf '%s\n' "${files[@]}")" ]] ||
+    fail "cmake --install differs from the package: $(diff <(echo "$installed") <(printf '%s\n' "${files[@]}"))"
+rm -rf "$dir/cmake-install"
+
 echo "== a fresh Debian 12 in $dir"
 # shellcheck source=tools/fresh-root.sh
 source "$source_dir/tools/fresh-root.sh"
@@ -48,7 +57,6 @@ tetra-replay --png /tmp/f1.png --svg /tmp/f1.svg f1 >/dev/null
 
 echo "== what it installed"
 # Every file of the package is there (dpkg --verify checked their contents).
-mapfile -t files < <(dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's,^\./,/,' | grep -v '/$')
 for f in "${files[@]}"; do
     [[ -e $root$f ]] || fail "$f was not installed"
 done

@@ -16,20 +16,21 @@
 # PNG reader of the Windows tests), emscripten (the web build; it brings node), chromium and
 # python3-websocket (the page's tests over the DevTools protocol), sway, wtype, grim and jq (the
 # window tests on Wayland: a headless compositor, its key events, its screenshots, and reading
-# its reports), dpkg-dev (cpack's dpkg-shlibdeps), lintian, desktop-file-utils and debootstrap
-# (the Debian package's checks and its install on a fresh Debian 12), file (the installed
-# pictures' sizes), librsvg2-bin and hicolor-icon-theme (the desktop icon's SVG drawn, and the
-# icon theme's sizes). The release build follows the main one, then the Debian package. With
-# CI=true, warnings are errors in every build, and the formatting, the scripts (shellcheck) and
-# the Linux sources (clang-tidy, the project's .clang-tidy) are checked. With --install-only it
-# stops once the packages are there.
+# its reports), groff-base (reads the manual pages as man does, for their check), dpkg-dev
+# (cpack's dpkg-shlibdeps), lintian, desktop-file-utils and debootstrap (the Debian package's
+# checks and its install on a fresh Debian 12), file (the installed pictures' sizes),
+# librsvg2-bin and hicolor-icon-theme (the desktop icon's SVG drawn, and the icon theme's sizes).
+# The release build follows the main one, then the Debian package. With CI=true, warnings are
+# errors in every build, and the formatting, the scripts (shellcheck) and the Linux sources
+# (clang-tidy, the project's .clang-tidy) are checked. With --install-only it stops once the
+# packages are there.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-packages.sh cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev \
     xvfb xdotool x11-utils openbox libx11-dev libxtst-dev libxext-dev libxdamage-dev strace clang \
     libclang-rt-dev clang-format clang-tidy shellcheck g++-mingw-w64-x86-64-posix wine wine64 \
-    googletest unzip perl emscripten chromium python3-websocket sway wtype grim jq dpkg-dev lintian \
-    desktop-file-utils debootstrap file librsvg2-bin hicolor-icon-theme
+    googletest unzip perl emscripten chromium python3-websocket sway wtype grim jq groff-base \
+    dpkg-dev lintian desktop-file-utils debootstrap file librsvg2-bin hicolor-icon-theme
 [[ ${1:-} == --install-only ]] && exit 0
 
 jobs=$(nproc)

@@ -19,16 +19,15 @@ endfunction()
 # tetra_install_man_pages(PAGE...): each page (NAME.SECTION) compressed and installed in its
 # section's folder.
 function(tetra_install_man_pages)
-  set(outputs)
   foreach(page IN LISTS ARGN)
     get_filename_component(page "${page}" ABSOLUTE)
     get_filename_component(name "${page}" NAME)
     string(REGEX MATCH "[1-9]$" section "${name}")
-    tetra_gzip("${CMAKE_BINARY_DIR}/man/${name}.gz" "${page}")
-    install(FILES "${CMAKE_BINARY_DIR}/man/${name}.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man${section}")
-    list(APPEND outputs "${CMAKE_BINARY_DIR}/man/${name}.gz")
+    set(gz "${CMAKE_BINARY_DIR}/man/${name}.gz")
+    tetra_gzip("${gz}" "${page}")
+    add_custom_target(man-page-${name} ALL DEPENDS "${gz}")
+    install(FILES "${gz}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man${section}")
   endforeach()
-  add_custom_target(tetra-man-pages ALL DEPENDS ${outputs})
 endfunction()
 
 # The copyright file: LICENSE's holder, years and text in Debian's machine-readable format, the

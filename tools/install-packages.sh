@@ -28,7 +28,7 @@ declare -A brings=(
     [dpkg-dev]="program dpkg-shlibdeps" [lintian]="program lintian"
     [desktop-file-utils]="program desktop-file-validate" [debootstrap]="program debootstrap"
     [librsvg2-bin]="program rsvg-convert" [file]="program file"
-    [hicolor-icon-theme]="file /usr/share/icons/hicolor/index.theme"
+    [hicolor-icon-theme]="file /usr/share/icons/hicolor/index.theme" [groff-base]="program groff"
 )
 
 # Whether KIND ARGUMENT is here; else says on stdout what it is.

@@ -76,8 +76,8 @@ std::map<std::string, int> HidUsages() {
         usages["Numpad" + std::to_string(i)] = 0x58 + i;
     }
     for (int i = 1; i <= 12; ++i) {
-        usages["F" + std::to_string(i)] = 0x39 + i;
-        usages["F" + std::to_string(12 + i)] = 0x67 + i;
+        usages[std::string("F").append(std::to_string(i))] = 0x39 + i;
+        usages[std::string("F").append(std::to_string(12 + i))] = 0x67 + i;
     }
     return usages;
 }

@@ -1,9 +1,10 @@
-// The application icon at the sizes Windows asks for, each drawn from the one picture: every
-// pixel of the picture is a square, and a pixel of the new size takes the share of each square
-// that it covers. Whole multiples (256 is 8 times 32) stay sharp-edged squares, other sizes get
-// edges of the exact partial cover, never an interpolation's blur. Drawn smaller, a stroke one
-// picture pixel wide would fade into the ground, so the strokes (every colour but the ground,
-// the picture's most common opaque one) keep their full strength in the pixels they cross.
+// The application icon at the sizes Windows and the desktop's icon theme ask for, each drawn
+// from the one picture: every pixel of the picture is a square, and a pixel of the new size
+// takes the share of each square that it covers. Whole multiples (256 is 8 times 32) stay
+// sharp-edged squares, other sizes get edges of the exact partial cover, never an
+// interpolation's blur. Drawn smaller, a stroke one picture pixel wide would fade into the
+// ground, so the strokes (every colour but the ground, the picture's most common opaque one)
+// keep their full strength in the pixels they cross.
 #pragma once
 
 #include <algorithm>
@@ -17,6 +18,10 @@
 
 // Explorer, the taskbar, Alt+Tab and the title bar, from 100 % to 300 % display scaling.
 inline constexpr std::array<int, 7> kIconSizes = {16, 20, 24, 32, 40, 48, 256};
+// The fixed sizes of the desktop's icon theme (hicolor) from 16 to 256 pixels, where menus, docks
+// and app grids look first; other sizes are drawn from the theme's scalable icon.
+inline constexpr std::array<int, 12> kThemeIconSizes = {16, 22, 24, 32,  36,  48,
+                                                        64, 72, 96, 128, 192, 256};
 
 namespace icon_sizes {
 

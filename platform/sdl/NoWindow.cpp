@@ -124,7 +124,7 @@ void SkipUnreachableWayland() {
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const char* driver = SDL_GetVideoDriver(i);
         if (ShowsWindows(driver) && SDL_strcasecmp(driver, "wayland") != 0) {
-            others += (others.empty() ? "" : ",") + std::string(driver);
+            others.append(others.empty() ? "" : ",").append(driver);
         }
     }
     if (!others.empty()) {

@@ -392,6 +392,11 @@ def main():
     parser.add_argument("--out-of-memory")
     args = parser.parse_args()
     checks = Checks()
+    needed = [args.page, args.replay, args.form, args.fails_once, args.out_of_memory]
+    missing = [path for path in needed if path and not os.path.isfile(path)]
+    if missing:
+        checks.check("the files the test needs are there", False, "no " + ", ".join(missing))
+        return checks.report()
     browser = Browser()
     try:
         GROUPS[args.group](args, checks, browser)

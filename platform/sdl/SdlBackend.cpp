@@ -14,6 +14,7 @@
 #include "platform/sdl/EndOnSignal.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/NoWindow.h"
+#include "platform/sdl/ScreenSaver.h"
 #include "platform/sdl/StartupMemory.h"
 #include "platform/sdl/WaylandConnection.h"
 #include "platform/sdl/X11Errors.h"
@@ -116,6 +117,7 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
     UseUtf8Ctype();
     HandleX11Errors();
     KeepSignalsFromSdl();
+    LeaveScreenSaverToTheDesktop();
     SkipUnreachableWayland();
     // Xlib does not check every allocation of its start (its locale tables among them), so
     // with less headroom than that start takes it would crash rather than fail.
@@ -378,6 +380,7 @@ void ShowErrorBox(const std::string& title, const std::string& message) {
     const bool ownVideo = SDL_WasInit(SDL_INIT_VIDEO) == 0;
     if (ownVideo) {
         KeepSignalsFromSdl();
+        LeaveScreenSaverToTheDesktop();
         SkipUnreachableWayland();
     }
     if (noDisplay || (ownVideo && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)) {

@@ -16,8 +16,7 @@ namespace {
 
 bool SaverOn(Display* d) {
     XScreenSaverInfo* info = XScreenSaverAllocInfo();
-    const bool on = info != nullptr &&
-                    XScreenSaverQueryInfo(d, DefaultRootWindow(d), info) != 0 &&
+    const bool on = info != nullptr && XScreenSaverQueryInfo(d, DefaultRootWindow(d), info) != 0 &&
                     info->state == ScreenSaverOn;
     XFree(info);
     return on;

@@ -17,6 +17,7 @@
 #include "platform/sdl/ScreenSaver.h"
 #include "platform/sdl/StartupMemory.h"
 #include "platform/sdl/WaylandConnection.h"
+#include "platform/sdl/X11Backlog.h"
 #include "platform/sdl/X11Errors.h"
 #include "platform/sdl/X11Exposures.h"
 #include "platform/sdl/X11Keys.h"
@@ -182,6 +183,7 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
         },
         nullptr);
     ReceiveKeysSdlDrops();
+    HoldXEventBacklog(window_);
     EndOnSignalWhileShown(true);
     EndStartUp();
     return {surface->w, surface->h, Lend(surface)};
@@ -288,7 +290,7 @@ bool SdlBackend::WaitEvent(WindowEvent& event) {
         return true;
     };
     SDL_Event e;
-    while (window_ != nullptr && SDL_WaitEvent(&e) != 0) {
+    while (window_ != nullptr && WaitEventWithBacklog(&e) != 0) {
         switch (e.type) {
             case SDL_QUIT:  // the close button of the last window, SIGINT or SIGTERM
                 // SDL's Wayland driver says the same when the compositor has gone.
@@ -355,6 +357,7 @@ void SdlBackend::Close() {
     if (SDL_Window* const window = std::exchange(window_, nullptr)) {
         EndOnSignalWhileShown(false);
         WatchWindow(nullptr);
+        HoldXEventBacklog(nullptr);
         SDL_DestroyWindow(window);
     }
     if (std::exchange(initialised_, false)) {

@@ -36,6 +36,10 @@ bool IsModifier(SDL_Keycode key) {
 }  // namespace
 
 bool KeyDownOfAKeyAlreadyDown(const SDL_Event& event) {
+    // The program's own events come between SDL's at any time.
+    if (event.type >= SDL_USEREVENT) {
+        return false;
+    }
     const bool keyPress = event.type == SDL_SYSWMEVENT && event.syswm.msg != nullptr &&
                           event.syswm.msg->subsystem == SDL_SYSWM_X11 &&
                           event.syswm.msg->msg.x11.event.type == KeyPress;

@@ -17,6 +17,7 @@
 #include "platform/sdl/ScreenSaver.h"
 #include "platform/sdl/StartupMemory.h"
 #include "platform/sdl/WaylandConnection.h"
+#include "platform/sdl/X11Background.h"
 #include "platform/sdl/X11Backlog.h"
 #include "platform/sdl/X11Errors.h"
 #include "platform/sdl/X11Exposures.h"
@@ -152,6 +153,7 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
         throw Exception("cannot create the window: " + error);
     }
     WatchWindow(window_);
+    SetWindowBackground(window_, setup.background);
     if (setup.icon != nullptr && setup.icon->width > 0) {
         SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
             const_cast<std::uint32_t*>(setup.icon->pixels.data()), setup.icon->width,

@@ -9,6 +9,7 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -36,8 +37,9 @@ bool IsModifier(SDL_Keycode key) {
 }  // namespace
 
 bool KeyDownOfAKeyAlreadyDown(const SDL_Event& event) {
-    // The program's own events come between SDL's at any time.
-    if (event.type >= SDL_USEREVENT) {
+    // The program's own events come between SDL's at any time; other drivers make no copies.
+    const char* const driver = SDL_GetCurrentVideoDriver();
+    if (event.type >= SDL_USEREVENT || driver == nullptr || std::strcmp(driver, "x11") != 0) {
         return false;
     }
     const bool keyPress = event.type == SDL_SYSWMEVENT && event.syswm.msg != nullptr &&

@@ -8,5 +8,5 @@
 union SDL_Event;
 
 // Given every event SDL queues, in the order queued, with SDL's copies of X events on: whether
-// this one is a key-down that no key press made.
+// this one is a key-down that no key press made. Always false on drivers other than X11.
 bool KeyDownOfAKeyAlreadyDown(const SDL_Event& event);

@@ -25,8 +25,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-packages.sh cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev \
     xvfb xdotool x11-utils openbox libx11-dev libxtst-dev libxext-dev libxdamage-dev libxss-dev \
-    dbus-daemon strace clang libclang-rt-dev clang-format clang-tidy shellcheck g++-mingw-w64-x86-64-posix wine wine64 \
-    googletest unzip perl emscripten chromium python3-websocket sway wtype grim jq
+    dbus-daemon strace clang libclang-rt-dev clang-format clang-tidy shellcheck \
+    g++-mingw-w64-x86-64-posix wine wine64 googletest unzip perl emscripten chromium \
+    python3-websocket sway wtype grim jq
 [[ ${1:-} == --install-only ]] && exit 0
 
 jobs=$(nproc)

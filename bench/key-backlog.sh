@@ -22,6 +22,8 @@ xvfb_pid='' app_pid=''
 trap 'kill $app_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
 # shellcheck source=../tests/XSession.sh
 source "$(dirname "$0")/../tests/XSession.sh"
+# shellcheck source=Rounds.sh
+source "$(dirname "$0")/Rounds.sh"
 start_server || { echo "Xvfb did not start" >&2; exit 1; }
 unset WAYLAND_DISPLAY
 form_colour=''
@@ -43,33 +45,24 @@ once() {  # once N: one run, its microseconds added to the count's file
     echo $(((end - start) / 1000)) >>"$work/$1"
 }
 
-n=${#counts[@]}
-for r in $(seq 0 $((rounds - 1))); do
-    for k in $(seq 0 $((n - 1))); do
-        once "${counts[$(((r + k) % n))]}"
-    done
-done
+in_turns "$rounds" once "${counts[@]}"
 
-# quartile N Q: the Q-th quartile (2: the median) of the count's runs, in ms.
-quartile() {
-    sort -n "$work/$1" | awk -v q="$2" '{a[NR] = $1} END {
-        i = 1 + (NR - 1) * q / 4; j = int(i); printf "%.1f", (a[j] + (i - j) * (a[j + 1] - a[j])) / 1000
-    }'
-}
+# of N Q: the Q-th quartile of the runs of N keys, in ms.
+of() { quartile "$work/$1" 1 "$2"; }
 base=0
-[[ ${counts[0]} == 0 ]] && base=$(quartile 0 2)
+[[ ${counts[0]} == 0 ]] && base=$(of 0 2)
 echo "rounds: $rounds; median (quartiles) from the first key sent to the program's end, in ms;"
 echo "per key: net of the Esc alone ($base ms)"
 first='' first_count=''
 for c in "${counts[@]}"; do
-    median=$(quartile "$c" 2)
+    median=$(of "$c" 2)
     if ((c == 0)); then
-        printf '%7d keys: %9s ms (%s-%s)\n' "$c" "$median" "$(quartile "$c" 1)" "$(quartile "$c" 3)"
+        printf '%7d keys: %9s ms (%s-%s)\n' "$c" "$median" "$(of "$c" 1)" "$(of "$c" 3)"
         continue
     fi
     per=$(awk -v m="$median" -v b="$base" -v c="$c" 'BEGIN {printf "%.1f", (m - b) * 1000 / c}')
     first=${first:-$per} first_count=${first_count:-$c}
     printf '%7d keys: %9s ms (%s-%s), %s us a key, %s x the per key of %s\n' "$c" "$median" \
-        "$(quartile "$c" 1)" "$(quartile "$c" 3)" "$per" \
+        "$(of "$c" 1)" "$(of "$c" 3)" "$per" \
         "$(awk -v p="$per" -v f="$first" 'BEGIN {printf "%.2f", p / f}')" "$first_count"
 done

@@ -20,20 +20,14 @@ xvfb_pid='' bus_pid=''
 trap 'kill $xvfb_pid $bus_pid 2>/dev/null; [[ -n ${KEEP:-} ]] && cp -r "$work" "$KEEP"; rm -rf "$work"' EXIT
 # shellcheck source=../tests/XSession.sh
 source "$(dirname "$0")/../tests/XSession.sh"
+# shellcheck source=Rounds.sh
+source "$(dirname "$0")/Rounds.sh"
 # No reset when the last client leaves: the next run would wait for the server to start over.
 start_server -noreset || { echo "Xvfb did not start" >&2; exit 1; }
 # SDL's defaults, whatever the shell running this has chosen.
 unset WAYLAND_DISPLAY XCOMPOSEFILE
 # Without a bus, libdbus in SDL would try to start one with dbus-launch, in each folder of PATH.
-dbus-daemon --session --nofork --print-address=3 3>"$work/bus" </dev/null >/dev/null 2>&1 &
-bus_pid=$!
-for _ in $(seq 200); do
-    [[ -s $work/bus ]] && break
-    sleep 0.05
-done
-DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus")
-[[ -n $DBUS_SESSION_BUS_ADDRESS ]] || { echo "dbus-daemon did not start" >&2; exit 1; }
-export DBUS_SESSION_BUS_ADDRESS
+start_session_bus || exit 1
 # The floor's caption is the form's, as the program reads it from its description.
 form_caption_hex=''
 eval "$("$build/tests/window/form-facts")"
@@ -50,19 +44,7 @@ run() {  # run NAME: one start of the program NAME, its two moments added to its
     esac >>"$work/$1"
 }
 
-n=${#names[@]}
-for r in $(seq 0 $((rounds - 1))); do
-    for k in $(seq 0 $((n - 1))); do
-        run "${names[$(((r + k) % n))]}"
-    done
-done
-
-# quartile FILE COLUMN Q: the Q-th quartile (2: the median) of a column, in ms.
-quartile() {
-    awk -v c="$2" '{print $c}' "$1" | sort -n | awk -v q="$3" '{a[NR] = $1} END {
-        i = 1 + (NR - 1) * q / 4; j = int(i); printf "%.1f", (a[j] + (i - j) * (a[j + 1] - a[j])) / 1000
-    }'
-}
+in_turns "$rounds" run "${names[@]}"
 declare -A map frame
 echo "rounds: $rounds, each program once a round, in turn; medians (quartiles) in ms"
 printf '%-23s %-20s %-20s\n' program "mapped" "first frame"

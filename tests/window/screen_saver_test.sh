@@ -19,15 +19,8 @@ end_bus() {
 trap end_bus EXIT
 
 start_bus() {  # a session bus of the test's own, and a monitor that logs all of it
-    dbus-daemon --session --nofork --print-address=4 4>"$work/bus" </dev/null >/dev/null 2>&1 &
-    bus_pid=$!
-    for _ in $(seq 200); do
-        [[ -s $work/bus ]] && break
-        sleep 0.05
-    done
-    bus=$(head -1 "$work/bus")
-    [[ -n $bus ]] || { echo "  dbus-daemon gave no address"; return 1; }
-    export DBUS_SESSION_BUS_ADDRESS=$bus
+    start_session_bus || return 1
+    bus=$DBUS_SESSION_BUS_ADDRESS
     dbus-monitor --address "$bus" >"$work/monitor" 2>&1 &
     monitor_pid=$!
 }

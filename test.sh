@@ -18,16 +18,25 @@
 # PNG reader of the Windows tests), emscripten (the web build; it brings node), chromium and
 # python3-websocket (the page's tests over the DevTools protocol), sway, wtype, grim and jq (the
 # window tests on Wayland: a headless compositor, its key events, its screenshots, and reading
-# its reports). With CI=true, warnings are errors, and the formatting, the scripts (shellcheck)
-# and the Linux sources (clang-tidy, the project's .clang-tidy) are checked. With --install-only
-# it stops once the packages are there.
+# its reports), groff-base (reads the manual pages as man does, for their check), libgif-dev
+# (tetra-replay's animations), python3-pil, python3-markdown and texlive-latex-base (Pillow,
+# Python-Markdown and pdflatex read back its GIFs and tables), dpkg-dev (cpack's
+# dpkg-shlibdeps), lintian, desktop-file-utils and debootstrap (the Debian package's checks and
+# its install on a fresh Debian 12), file (the installed pictures' sizes), librsvg2-bin and
+# hicolor-icon-theme (the desktop icon's SVG drawn, and the icon theme's sizes). The release
+# build follows the main one, then the Debian package. With CI=true, warnings are errors in
+# every build, and the formatting, the scripts (shellcheck) and the Linux sources (clang-tidy,
+# the project's .clang-tidy) are checked. With --install-only it stops once the packages are
+# there.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install-packages.sh cmake g++ make pkg-config libsdl2-dev libpng-dev libgtest-dev libbenchmark-dev \
+tools/install-packages.sh cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev libgtest-dev libbenchmark-dev \
     xvfb xdotool x11-utils openbox libx11-dev libxtst-dev libxext-dev libxdamage-dev libxss-dev \
-    dbus-daemon strace clang libclang-rt-dev clang-format clang-tidy shellcheck \
-    g++-mingw-w64-x86-64-posix wine wine64 googletest unzip perl emscripten chromium \
-    python3-websocket sway wtype grim jq
+    dbus-daemon strace clang \
+    libclang-rt-dev clang-format clang-tidy shellcheck g++-mingw-w64-x86-64-posix wine wine64 \
+    googletest unzip perl emscripten chromium python3-websocket sway wtype grim jq groff-base \
+    python3-pil python3-markdown texlive-latex-base dpkg-dev lintian desktop-file-utils debootstrap \
+    file librsvg2-bin hicolor-icon-theme
 [[ ${1:-} == --install-only ]] && exit 0
 
 jobs=$(nproc)
@@ -59,6 +68,24 @@ if [[ ${CI:-} == true ]]; then
         exit 1
     fi
 fi
+
+echo "== release build (./run.sh's, here with the tests and benchmarks)"
+cmake --preset release -DTETRA_WERROR=$werror -DTETRA_TESTS=ON -DTETRA_BENCH=ON >/dev/null
+cmake --build --preset release -j"$jobs"
+
+echo "== the Debian package: lintian, then installed on a fresh Debian 12 and removed"
+start=$SECONDS
+cmake --preset deb -DTETRA_WERROR=$werror >/dev/null
+cmake --build --preset deb -j"$jobs"
+rm -f build/deb/tetra_*.deb
+cpack --preset deb | tail -n 1
+if [[ $(id -u) == 0 ]]; then
+    tests/package/install_test.sh build/deb build/fresh-debian
+    tests/package/apt_lock_test.sh build/fresh-debian
+else
+    echo "Not root: the package's install test and the apt lock test are left out (they need chroot)"
+fi
+echo "Debian package build and tests: $((SECONDS - start)) s"
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset sanitize -DTETRA_WERROR=$werror >/dev/null

@@ -1,5 +1,7 @@
 // The entry function: build the main form from its description and run its message loop.
-// Command-line arguments are ignored.
+// Command-line arguments are ignored. CreateMainForm starts the application first
+// (Application->Initialize()), which starts the window backend: InitializeBackend in
+// platform/WindowBackend.h, which says where each backend's start-up is.
 #include "app/MainForm.h"
 #include "platform/Application.h"
 

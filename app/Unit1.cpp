@@ -3,6 +3,7 @@
 
 #include "app/TFORM1.res.h"
 #include "drawing/Axes.h"
+#include "platform/CommandKeys.h"
 #include "platform/Resources.h"
 
 const float RotationStep = 0.055555556f;
@@ -25,6 +26,16 @@ const TPublishedMethod kPublished[] = {
 const TMetaClass kMetaClass = MetaClassOf<TForm1>("TForm1", kPublished);
 
 [[maybe_unused]] const bool kRegistered = RegisterResource("TFORM1", kTFORM1Resource);
+
+// The keys FormKeyDown acts on, published for the platform (the page's buttons, and the keys it
+// keeps from the browser), in the caption's order and with the caption's words.
+constexpr TCommandKey kCommandKeys[] = {
+    {VK_RETURN, "Enter", "начало", "start"},
+    {VK_F1, "F1", "поворот", "rotation"},
+    {VK_F2, "F2", "отражение", "reflection"},
+    {VK_ESCAPE, "Esc", "выход", "exit"},
+};
+[[maybe_unused]] const bool kKeysPublished = RegisterCommandKeys(kCommandKeys);
 
 }  // namespace
 

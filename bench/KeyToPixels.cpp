@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,10 +42,6 @@ struct Failure {
 }
 
 using Image = PixelBuffer;
-
-bool operator==(const Image& a, const Image& b) {
-    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
-}
 
 std::uint32_t PixelAt(Display* d, Window w, int x, int y) {
     const auto p = GrabPixel(d, w, x, y);
@@ -145,7 +142,9 @@ struct Probe {
 
 Probe ProbeFor(const Image& from, const Image& to) {
     std::map<std::uint32_t, std::size_t> count;
-    for (const std::uint32_t p : to.pixels) {
+    const std::span<const std::uint32_t> toPixels = to.Pixels();
+    const std::span<const std::uint32_t> fromPixels = from.Pixels();
+    for (const std::uint32_t p : toPixels) {
         ++count[p];
     }
     const std::uint32_t background =
@@ -153,9 +152,9 @@ Probe ProbeFor(const Image& from, const Image& to) {
             return a.second < b.second;
         })->first;
     std::optional<std::size_t> changed;
-    for (std::size_t i = 0; i < to.pixels.size(); ++i) {
-        if (to.pixels[i] != from.pixels[i]) {
-            if (to.pixels[i] != background) {
+    for (std::size_t i = 0; i < toPixels.size(); ++i) {
+        if (toPixels[i] != fromPixels[i]) {
+            if (toPixels[i] != background) {
                 changed = i;
                 break;
             }
@@ -169,7 +168,7 @@ Probe ProbeFor(const Image& from, const Image& to) {
     }
     const auto width = static_cast<std::size_t>(to.width);
     return {static_cast<int>(*changed % width), static_cast<int>(*changed / width),
-            to.pixels[*changed]};
+            toPixels[*changed]};
 }
 
 // Microseconds of each timed press.

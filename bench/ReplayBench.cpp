@@ -1,6 +1,7 @@
 // Whole-process runs of tetra-replay: wall time and peak memory of N F1 presses with --json
 // to /dev/null (equal peak memory across N shows that nothing grows with the run), and one
-// picture written with --png against a process that only writes the same bytes whole.
+// picture written with --png, and the animated GIF of 113 presses with --gif, each against a
+// process that only writes the same bytes whole.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,23 +85,29 @@ double TimeRun(std::vector<std::string> args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? took.count() : -1;
 }
 
-// tetra-replay --png of the picture after one F1, and whole-file-write of the very bytes it
-// wrote, taking turns in each iteration so both see the same load; the reported time is
-// tetra-replay's, with both medians and their ratio as counters. The files go to a folder of
+// tetra-replay writing the file made (with args, which name it) and whole-file-write of the very
+// bytes it wrote, taking turns in each iteration so both see the same load; the reported time
+// is tetra-replay's, with both medians and their ratio as counters. The files go to a folder of
 // their own under the working directory, on the disk a user's pictures would go to.
-void BM_PngOfOnePicture(benchmark::State& state) {
+void AgainstWholeWrite(benchmark::State& state, const std::string& name,
+                       const std::vector<std::string>& args,
+                       const std::function<void(const std::string& folder)>& more = {}) {
     namespace fs = std::filesystem;
-    const fs::path folder = fs::absolute("png-bench.tmp");
+    const fs::path folder = fs::absolute("replay-bench.tmp");
     fs::create_directories(folder);
-    const std::string made = (folder / "made.png").string();
-    const std::string written = (folder / "written.png").string();
-    if (TimeRun({TETRA_REPLAY, "--png", made, "f1"}) < 0) {
+    const std::string made = (folder / name).string();
+    const std::string written = (folder / ("written-" + name)).string();
+    std::vector<std::string> run = {TETRA_REPLAY};
+    for (const std::string& a : args) {
+        run.push_back(a == "FILE" ? made : a);
+    }
+    if (TimeRun(run) < 0) {
         state.SkipWithError("tetra-replay failed");
         return;
     }
     std::vector<double> replay, floor;
     for (auto _ : state) {
-        const double r = TimeRun({TETRA_REPLAY, "--png", made, "f1"});
+        const double r = TimeRun(run);
         const double f = TimeRun({WHOLE_FILE_WRITE, made, written});
         if (r < 0 || f < 0) {
             state.SkipWithError("a run failed");
@@ -118,10 +126,36 @@ void BM_PngOfOnePicture(benchmark::State& state) {
         state.counters["write_whole_ms"] = median(floor) * 1e3;
         state.counters["ratio"] = median(replay) / median(floor);
         state.counters["bytes"] = static_cast<double>(fs::file_size(made));
+        if (more) {
+            more(folder.string());
+        }
     }
     fs::remove_all(folder);
 }
+
+void BM_PngOfOnePicture(benchmark::State& state) {
+    AgainstWholeWrite(state, "made.png", {"--png", "FILE", "f1"});
+}
 BENCHMARK(BM_PngOfOnePicture)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The animation of nearly a full turn, 113 F1 presses, 114 frames; and, once, the bytes of the
+// 113 PNGs of the pictures after each key that it stands for.
+void BM_GifOf113Keys(benchmark::State& state) {
+    AgainstWholeWrite(
+        state, "made.gif", {"--gif", "FILE", "f1*113"}, [&](const std::string& folder) {
+            const std::string png = folder + "/after.png";
+            std::uintmax_t bytes = 0;
+            for (int k = 1; k <= 113; ++k) {
+                if (TimeRun({TETRA_REPLAY, "--png", png, "f1*" + std::to_string(k)}) < 0) {
+                    state.SkipWithError("tetra-replay --png failed");
+                    return;
+                }
+                bytes += std::filesystem::file_size(png);
+            }
+            state.counters["png_bytes"] = static_cast<double>(bytes);
+        });
+}
+BENCHMARK(BM_GifOf113Keys)->Iterations(50)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

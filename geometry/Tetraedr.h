@@ -19,7 +19,8 @@ class Tetraedr {
     // Mirrors in the x-z plane: every y is negated.
     void Reflect();
 
-    // Projects and draws the six edges with the world origin at (originX, originY).
+    // Projects and draws the six edges with the world origin at (originX, originY). Defined with
+    // the drawing, in drawing/TetraedrDraw.cpp: the model itself knows nothing of the canvas.
     void Draw(TCanvas* canvas, int originX, int originY) const;
 
   private:

@@ -16,6 +16,7 @@ TApplication theApplication;
 TApplication* Application = &theApplication;
 
 void TApplication::Initialize() {
+    InitializeBackend();
     if (const auto icon = FindResource("MAINICON")) {
         icon_ = ReadIcon(*icon);
     }

@@ -16,6 +16,8 @@ class TApplication : public TComponent {
   public:
     TApplication() : TComponent(nullptr) {}
 
+    // Starts the window backend (InitializeBackend) and reads the application's icon: called
+    // first, before any form is created.
     void Initialize();
     // Builds a form of the class from the resource named after it in capitals ("TFORM1"),
     // and stores it through reference, which is the address of a pointer of that class.

@@ -1,6 +1,7 @@
 // The canvas's pen and its pixel buffer.
 #include <algorithm>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -8,28 +9,15 @@
 #include "platform/Graphics.h"
 #include "platform/Line.h"
 #include "platform/SysUtils.h"
-#include "platform/WindowBackend.h"
-
-namespace {
-TColor btnFace = kDefaultButtonFace;
-TColor windowText = clBlack;
-}  // namespace
-
-void SetButtonFaceColour(TColor rgb) {
-    btnFace = rgb & 0xFFFFFFu;
-}
-
-void ReadSystemColours() {
-    btnFace = PlatformSystemColour(clBtnFace & ~kSystemColour).value_or(btnFace);
-    windowText = PlatformSystemColour(clWindowText & ~kSystemColour).value_or(windowText);
-}
+#include "platform/os/SystemColours.h"
 
 TColor ColorToRGB(TColor colour) {
+    const auto index = static_cast<int>(colour & ~kSystemColour);
     switch (colour) {
         case clBtnFace:
-            return btnFace;
+            return SystemColour(index).value_or(kDefaultButtonFace);
         case clWindowText:
-            return windowText;
+            return SystemColour(index).value_or(clBlack);
         default:
             return colour & 0xFFFFFFu;
     }
@@ -75,7 +63,7 @@ PixelRect TCanvas::TakeChanged() {
 
 void TCanvas::LineTo(int x, int y) {
     LineRun run;
-    const std::int64_t set = DrawLine(buffer_, penX_, penY_, x, y, ColorToPixel(penColour_), run);
+    const std::int64_t set = DrawLine(buffer_, penX_, penY_, x, y, ColorToPixel(penColor_), run);
     if (set > 0) {
         changed_ = Including(changed_, run);
     }
@@ -83,7 +71,7 @@ void TCanvas::LineTo(int x, int y) {
         drawnPixels_ += set;
         // Past a few lines, or an eighth of the buffer, a whole fill is as cheap: forget them.
         if (drawn_.size() < kMaxRemembered &&
-            drawnPixels_ * 8 < static_cast<std::int64_t>(buffer_.Count())) {
+            drawnPixels_ * 8 < static_cast<std::int64_t>(buffer_.Pixels().size())) {
             drawn_.push_back({penX_, penY_, x, y});
         } else {
             filledWith_.reset();
@@ -122,7 +110,8 @@ void TCanvas::Fill(TColor colour) {
             changed_ = Including(changed_, run);
         }
     } else {
-        std::fill_n(buffer_.Data(), buffer_.Count(), pixel);
+        const std::span<std::uint32_t> all = buffer_.Pixels();
+        std::fill(all.begin(), all.end(), pixel);
         changed_ = buffer_.Bounds();
     }
     filledWith_ = pixel;

@@ -5,22 +5,23 @@
 
 namespace {
 
-struct Named {
+// An identifier a property accepts, and the value it stands for.
+struct IdentifierValue {
     const char* name;
     std::uint32_t value;
 };
 
-constexpr Named kColours[] = {{"clBlack", clBlack},
-                              {"clWhite", clWhite},
-                              {"clBtnFace", clBtnFace},
-                              {"clWindowText", clWindowText}};
-constexpr Named kCharsets[] = {
+constexpr IdentifierValue kColours[] = {{"clBlack", clBlack},
+                                        {"clWhite", clWhite},
+                                        {"clBtnFace", clBtnFace},
+                                        {"clWindowText", clWindowText}};
+constexpr IdentifierValue kCharsets[] = {
     {"ANSI_CHARSET", ANSI_CHARSET}, {"DEFAULT_CHARSET", DEFAULT_CHARSET}, {"RUSSIAN_CHARSET", 204}};
-constexpr Named kFontStyles[] = {{"fsBold", fsBold},
-                                 {"fsItalic", fsItalic},
-                                 {"fsUnderline", fsUnderline},
-                                 {"fsStrikeOut", fsStrikeOut}};
-constexpr Named kBooleans[] = {{"False", 0}, {"True", 1}};
+constexpr IdentifierValue kFontStyles[] = {{"fsBold", fsBold},
+                                           {"fsItalic", fsItalic},
+                                           {"fsUnderline", fsUnderline},
+                                           {"fsStrikeOut", fsStrikeOut}};
+constexpr IdentifierValue kBooleans[] = {{"False", 0}, {"True", 1}};
 
 class Checker {
   public:
@@ -42,8 +43,8 @@ class Checker {
         return p_.value.integer;
     }
     template <std::size_t N>
-    std::uint32_t Lookup(const Named (&table)[N], const std::string& name) const {
-        for (const Named& n : table) {
+    std::uint32_t Lookup(const IdentifierValue (&table)[N], const std::string& name) const {
+        for (const IdentifierValue& n : table) {
             if (name == n.name) {
                 return n.value;
             }
@@ -51,7 +52,7 @@ class Checker {
         Fail("unknown value " + name + " for property " + p_.name);
     }
     template <std::size_t N>
-    std::uint32_t Identifier(const Named (&table)[N]) const {
+    std::uint32_t Identifier(const IdentifierValue (&table)[N]) const {
         Want(FormValue::Kind::Identifier, "a name");
         return Lookup(table, p_.value.text);
     }

@@ -5,9 +5,7 @@ TCustomForm::TCustomForm(TComponent* owner)
     : TComponent(owner),
       canvas_(std::make_unique<TCanvas>()),
       Canvas(canvas_.get()),
-      backend_(CreateWindowBackend()) {
-    ReadSystemColours();
-}
+      backend_(CreateWindowBackend()) {}
 
 TCustomForm::~TCustomForm() {
     if (shown_) {

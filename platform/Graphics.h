@@ -27,14 +27,10 @@ constexpr TColor kDefaultButtonFace = RGB(240, 240, 240);
 constexpr std::uint32_t RgbToPixel(TColor rgb) {
     return ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
 }
-// Resolves system colours to the plain colours this program shows.
+// A plain colour as it is; a system colour as the system's colour scheme has it now (platform/os's
+// SystemColour), or where the system has none, as this program has it: kDefaultButtonFace, and
+// black for text.
 TColor ColorToRGB(TColor colour);
-// Takes the system colours from the window's platform where it has them; forms do this when
-// they are created. Until then, and on platforms without them, clBtnFace is kDefaultButtonFace.
-void ReadSystemColours();
-// What clBtnFace resolves to from now on, for a program without a window that shows the
-// system's colour all the same; a later ReadSystemColours keeps it where the platform has none.
-void SetButtonFaceColour(TColor rgb);
 // The pixel value of a colour in a PixelBuffer.
 std::uint32_t ColorToPixel(TColor colour);
 
@@ -70,7 +66,7 @@ class TCanvas {
     void LineTo(int x, int y);
 
     // The pen is black, one pixel wide, solid; nothing in the program changes it.
-    TColor PenColor() const { return penColour_; }
+    TColor PenColor() const { return penColor_; }
     int PenX() const { return penX_; }
     int PenY() const { return penY_; }
 
@@ -78,8 +74,8 @@ class TCanvas {
 
     // Platform side: size, clearing and the pixels the backend shows.
     // Resize draws from now on in windowPixels, where the backend lends the window's own
-    // (width x height, rows width apart), else in memory of its own; the pixels are unspecified
-    // until filled. It throws FatalException where the memory is short, and keeps the old pixels.
+    // (width x height, rows width apart, as the window has them), else in memory of its own, all
+    // 0. It throws FatalException where the memory is short, and keeps the old pixels.
     void Resize(int width, int height, std::uint32_t* windowPixels = nullptr);
     void Fill(TColor colour);
     const PixelBuffer& Pixels() const { return buffer_; }
@@ -101,7 +97,7 @@ class TCanvas {
     std::vector<Segment> drawn_;
     std::int64_t drawnPixels_ = 0;
     PixelRect changed_;
-    TColor penColour_ = clBlack;
+    TColor penColor_ = clBlack;
     int penX_ = 0;
     int penY_ = 0;
     CanvasObserver* observer_ = nullptr;

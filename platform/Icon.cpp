@@ -85,8 +85,7 @@ PixelBuffer ReadIcon(std::span<const unsigned char> bytes) {
             if (it == palette.end()) {
                 return icon;
             }
-            out.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                       static_cast<std::size_t>(x)] = it->second;
+            out.At(x, y) = it->second;
         }
     }
     return out;

@@ -123,7 +123,7 @@ std::int64_t DrawLine(PixelBuffer& buffer, int x0, int y0, int x1, int y1, std::
     const std::ptrdiff_t stepMinor = xMajor ? sMinor * width : sMinor;
     std::ptrdiff_t at = y * width + x;
     std::ptrdiff_t last = at;
-    std::uint32_t* const pixels = buffer.Data();
+    std::uint32_t* const pixels = buffer.Pixels().data();
     const std::int64_t twoA = 2 * a;
     const std::int64_t twoB = 2 * b;
     for (std::int64_t i = lo; i <= hi; ++i) {

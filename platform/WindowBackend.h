@@ -1,10 +1,9 @@
-// The one seam between forms and whatever shows them: open a window, deliver its events,
-// present a pixel buffer, close. Each backend is its own library; the build picks one.
+// The one seam between forms and whatever shows them: start, open a window, deliver its
+// events, present a pixel buffer, close. Each backend is its own library; the build picks one.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/PixelBuffer.h"
@@ -63,9 +62,10 @@ class WindowBackend {
 };
 
 // Defined by the backend library that the build links in.
+// The backend's changes to the whole process before any window (Application->Initialize()
+// makes them). The SDL window's, with the two it makes before main, are in
+// platform/sdl/Startup.cpp; the others have none.
+void InitializeBackend();
 std::unique_ptr<WindowBackend> CreateWindowBackend();
 // Shows a message in the backend's error box, where it has a display; otherwise does nothing.
 void ShowErrorBox(const std::string& title, const std::string& message);
-// The platform's own value of a system colour (its index: 15 is the button face), 0x00BBGGRR;
-// none where the platform has no system colours, so the class library's defaults hold.
-std::optional<std::uint32_t> PlatformSystemColour(int index);

@@ -5,18 +5,20 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <iterator>
 
 #include "replay/ArgText.h"
 
 namespace {
 
-struct Named {
+// A key's name as the tool spells it, and its virtual-key code.
+struct KeySpelling {
     const char* name;
     WORD code;
 };
 
 // Canonical spellings; letters, digits and F-keys are generated.
-constexpr Named kNames[] = {
+constexpr KeySpelling kNames[] = {
     {"Enter", VK_RETURN},   {"Esc", VK_ESCAPE},    {"Space", VK_SPACE},   {"Tab", VK_TAB},
     {"Backspace", VK_BACK}, {"Shift", VK_SHIFT},   {"Ctrl", VK_CONTROL},  {"Alt", VK_MENU},
     {"Left", VK_LEFT},      {"Right", VK_RIGHT},   {"Up", VK_UP},         {"Down", VK_DOWN},
@@ -52,7 +54,7 @@ WORD CodeOfName(const std::string& n) {
         f <= 24) {
         return static_cast<WORD>(VK_F1 + f - 1);
     }
-    for (const Named& k : kNames) {
+    for (const KeySpelling& k : kNames) {
         if (n == Lower(k.name)) {
             return k.code;
         }
@@ -69,7 +71,8 @@ WORD CodeOfName(const std::string& n) {
     return 0;
 }
 
-// The file name after --png or --svg: "-" is standard output; anything else that starts with
+// The file name after --png, --svg, --gif or a table's option: "-" is standard output; anything
+// else that starts with
 // '-' is an option put where the file name was forgotten (./-x names such a file).
 const std::string& FileArgument(const std::vector<std::string>& args, std::size_t i,
                                 const std::string& current) {
@@ -88,6 +91,85 @@ const std::string& FileArgument(const std::vector<std::string>& args, std::size_
     return name;
 }
 
+// The value after an option such as --scale, which must not be missing or be another option.
+const std::string& ValueArgument(const std::vector<std::string>& args, std::size_t i,
+                                 const std::string& what) {
+    const std::string& option = args[i];
+    if (i + 1 >= args.size() || args[i + 1].empty()) {
+        throw UsageError(option + " needs " + what);
+    }
+    const std::string& value = args[i + 1];
+    if (value.size() > 1 && value[0] == '-') {
+        throw UsageError(option + " needs " + what + ", not the option " + ShowArgument(value));
+    }
+    return value;
+}
+
+template <class T>
+void GivenOnce(const std::optional<T>& value, const std::string& option) {
+    if (value) {
+        throw UsageError(option + " is given twice");
+    }
+}
+
+// A whole number from least to most, or nothing.
+std::optional<long> NumberIn(const std::string& text, long least, long most) {
+    long n = 0;
+    if (!ParseNumber(text, n) || n < least || n > most) {
+        return std::nullopt;
+    }
+    return n;
+}
+
+BackgroundChoice ParseBackground(const std::string& text) {
+    const std::string name = Lower(text);
+    if (name == "none") {
+        return {BackgroundChoice::Kind::None};
+    }
+    if (name == "button-face") {
+        return {BackgroundChoice::Kind::Window};
+    }
+    if (name == "white") {
+        return {BackgroundChoice::Kind::Colour, 0xFFFFFF};
+    }
+    if (name.size() == 7 && name[0] == '#' &&
+        std::all_of(name.begin() + 1, name.end(),
+                    [](unsigned char c) { return std::isxdigit(c); })) {
+        return {BackgroundChoice::Kind::Colour,
+                static_cast<std::uint32_t>(std::stoul(name.substr(1), nullptr, 16))};
+    }
+    throw UsageError("unknown colour " + ShowArgument(text) +
+                     " for --background: give #rrggbb, white, button-face or none");
+}
+
+// The outputs that take a file name, by option.
+std::string* FileOption(ReplayOptions& o, const std::string& option) {
+    std::string* const files[] = {&o.png, &o.svg, &o.gif, &o.csv, &o.markdown, &o.latex};
+    const char* const names[] = {"--png", "--svg", "--gif", "--csv", "--markdown", "--latex"};
+    for (std::size_t k = 0; k < std::size(names); ++k) {
+        if (option == names[k]) {
+            return files[k];
+        }
+    }
+    return nullptr;
+}
+
+// What the picture options shape must be asked for too.
+void CheckPictureOptions(const ReplayOptions& o) {
+    if (o.delay && o.gif.empty()) {
+        throw UsageError("--delay is the time between the GIF's frames: give --gif FILE too");
+    }
+    const FramingOptions& f = o.framing;
+    const char* option = f.cropMargin   ? "--crop"
+                         : f.background ? "--background"
+                         : f.scale      ? "--scale"
+                                        : nullptr;
+    if (option != nullptr && o.png.empty() && o.svg.empty() && o.gif.empty()) {
+        throw UsageError(std::string(option) +
+                         " shapes the pictures: give --png, --svg or --gif too");
+    }
+}
+
 }  // namespace
 
 std::string KeyName(WORD code) {
@@ -99,7 +181,7 @@ std::string KeyName(WORD code) {
         name += std::to_string(code - VK_F1 + 1);
         return name;
     }
-    for (const Named& k : kNames) {
+    for (const KeySpelling& k : kNames) {
         if (k.code == code) {
             return k.name;
         }
@@ -121,7 +203,6 @@ KeyStep ParseKey(const std::string& text) {
         }
         rest = rest.substr(0, star);
     }
-    std::string prefix;
     while (true) {
         if (rest.rfind("shift+", 0) == 0 && rest.size() > 6) {
             step.shift << ssShift;
@@ -156,9 +237,45 @@ ReplayOptions ParseArguments(const std::vector<std::string>& args) {
                                  " is given twice");
             }
             *flag = true;
-        } else if (a == "--png" || a == "--svg") {
-            std::string& file = a == "--png" ? o.png : o.svg;
-            file = FileArgument(args, i, file);
+        } else if (std::string* file = FileOption(o, a)) {
+            *file = FileArgument(args, i, *file);
+            ++i;
+        } else if (a == "--crop" || a.rfind("--crop=", 0) == 0) {
+            GivenOnce(o.framing.cropMargin, "--crop");
+            const std::optional<long> margin =
+                a == "--crop" ? kDefaultCropMargin : NumberIn(a.substr(7), 0, kMaxCropMargin);
+            if (!margin) {
+                throw UsageError("bad margin in " + ShowArgument(a) + ": give --crop=MARGIN, " +
+                                 "a whole number of pixels from 0 to " +
+                                 std::to_string(kMaxCropMargin));
+            }
+            o.framing.cropMargin = static_cast<int>(*margin);
+        } else if (a == "--background") {
+            GivenOnce(o.framing.background, a);
+            o.framing.background = ParseBackground(
+                ValueArgument(args, i, "a colour: #rrggbb, white, button-face or none"));
+            ++i;
+        } else if (a == "--scale") {
+            GivenOnce(o.framing.scale, a);
+            const std::string what = "a whole number from 1 to " + std::to_string(kMaxScale);
+            const std::string& text = ValueArgument(args, i, what);
+            const std::optional<long> scale = NumberIn(text, 1, kMaxScale);
+            if (!scale) {
+                throw UsageError("bad scale " + ShowArgument(text) + ": give --scale " + what);
+            }
+            o.framing.scale = static_cast<int>(*scale);
+            ++i;
+        } else if (a == "--delay") {
+            GivenOnce(o.delay, a);
+            const std::string what =
+                "milliseconds from 20 to 655350 in steps of 10 (a GIF counts hundredths of a "
+                "second; browsers show shorter frames for 100 ms)";
+            const std::string& text = ValueArgument(args, i, what);
+            const std::optional<long> delay = NumberIn(text, 20, 655350);
+            if (!delay || *delay % 10 != 0) {
+                throw UsageError("bad delay " + ShowArgument(text) + ": give --delay " + what);
+            }
+            o.delay = static_cast<int>(*delay);
             ++i;
         } else if (a.size() > 1 && a[0] == '-') {
             throw UsageError("unknown option " + ShowArgument(a));
@@ -177,6 +294,9 @@ ReplayOptions ParseArguments(const std::vector<std::string>& args) {
     }
     if (!o.help && !o.version && o.keys.empty()) {
         throw UsageError("no key to replay: give at least one KEY, such as enter or f1*10");
+    }
+    if (!o.help && !o.version) {
+        CheckPictureOptions(o);
     }
     return o;
 }

@@ -1,11 +1,13 @@
 // The command line of tetra-replay: options, and the keys to replay, by name or code.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/SysTypes.h"
+#include "replay/Framing.h"
 
 // A command line the tool cannot run: exit code 2.
 struct UsageError : std::runtime_error {
@@ -22,6 +24,12 @@ struct KeyStep {
 struct ReplayOptions {
     std::string png;  // empty: none; "-": standard output
     std::string svg;
+    std::string gif;
+    std::string csv;  // the step table in other forms
+    std::string markdown;
+    std::string latex;
+    FramingOptions framing;
+    std::optional<int> delay;  // milliseconds between the GIF's frames
     bool json = false;
     bool help = false;
     bool version = false;

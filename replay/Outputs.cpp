@@ -1,6 +1,8 @@
 // The checks run before any key is pressed, so a clash costs nothing and clobbers nothing.
 #include "replay/Outputs.h"
 
+#include <iterator>
+
 #include "replay/ArgText.h"
 #include "replay/AtomicFile.h"
 
@@ -14,22 +16,44 @@ bool ToStdout(const std::string& file) {
 
 OutputPlan PlanOutputs(const ReplayOptions& options) {
     OutputPlan plan;
-    plan.pngToStdout = ToStdout(options.png);
-    plan.svgToStdout = ToStdout(options.svg);
-    if (plan.pngToStdout && plan.svgToStdout) {
-        throw UsageError("--png and --svg both go to standard output: give a file for one");
+    struct Output {
+        const char* option;
+        const std::string& file;
+        bool& toStdout;
+    };
+    const Output outputs[] = {
+        {"--png", options.png, plan.pngToStdout},
+        {"--svg", options.svg, plan.svgToStdout},
+        {"--gif", options.gif, plan.gifToStdout},
+        {"--csv", options.csv, plan.csvToStdout},
+        {"--markdown", options.markdown, plan.markdownToStdout},
+        {"--latex", options.latex, plan.latexToStdout},
+    };
+    const Output* toStdout = nullptr;
+    for (const Output& o : outputs) {
+        o.toStdout = ToStdout(o.file);
+        if (o.toStdout && toStdout != nullptr) {
+            throw UsageError(std::string(toStdout->option) + " and " + o.option +
+                             " both go to standard output: give a file for one");
+        }
+        toStdout = o.toStdout ? &o : toStdout;
+        plan.files = plan.files || (!o.file.empty() && !o.toStdout);
     }
-    const bool picture = plan.pngToStdout || plan.svgToStdout;
-    const char* option = plan.pngToStdout ? "--png" : "--svg";
-    if (picture && options.json) {
-        throw UsageError(std::string("--json and ") + option +
+    if (toStdout != nullptr && options.json) {
+        throw UsageError(std::string("--json and ") + toStdout->option +
                          " both go to standard output: give a file for one");
     }
-    if (!picture && !options.png.empty() && !options.svg.empty() &&
-        SameFile(options.png, options.svg)) {
-        throw UsageError("--png and --svg name the same file, " + ShowArgument(options.svg) +
-                         ": give each its own");
+    for (const Output& a : outputs) {
+        for (const Output* b = &a + 1; b != std::end(outputs); ++b) {
+            if (!a.file.empty() && !b->file.empty() && !a.toStdout && !b->toStdout &&
+                SameFile(a.file, b->file)) {
+                throw UsageError(std::string(a.option) + " and " + b->option +
+                                 " name the same file, " + ShowArgument(b->file) +
+                                 ": give each its own");
+            }
+        }
     }
-    plan.report = !picture;
+    // A table in another form on standard output is the report there, in that form.
+    plan.report = !plan.pngToStdout && !plan.svgToStdout && !plan.gifToStdout;
     return plan;
 }

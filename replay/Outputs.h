@@ -8,6 +8,12 @@ struct OutputPlan {
     bool report = true;  // the table or the JSON lines on standard output
     bool pngToStdout = false;
     bool svgToStdout = false;
+    bool gifToStdout = false;
+    // A table in another form that takes the text table's place on standard output.
+    bool csvToStdout = false;
+    bool markdownToStdout = false;
+    bool latexToStdout = false;
+    bool files = false;  // some output goes to a file
 };
 
 // Throws UsageError if two outputs would land in one file or both on standard output. A

@@ -5,10 +5,12 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -24,14 +26,14 @@ struct Indexed {
 
 // The picture as indices into its colours in order of first appearance, or nothing if it has
 // more than 256. Runs of one colour are the common case, so the last hit is tried first.
-std::optional<Indexed> IndexColours(const PixelBuffer& pixels) {
+std::optional<Indexed> IndexColours(std::span<const std::uint32_t> pixels) {
     Indexed out;
-    out.indices.resize(pixels.pixels.size());
+    out.indices.resize(pixels.size());
     std::array<std::uint32_t, kMaxEntries> colours{};
     std::uint32_t last = 0;
     unsigned char lastIndex = 0;
-    for (std::size_t i = 0; i < pixels.pixels.size(); ++i) {
-        const std::uint32_t p = pixels.pixels[i] & 0xFFFFFFu;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const std::uint32_t p = pixels[i] & 0xFFFFFFu;
         if (out.entries == 0 || p != last) {
             std::size_t k = 0;
             while (k < out.entries && colours[k] != p) {
@@ -66,24 +68,47 @@ std::string Write(png_image& image, const void* rows, const void* colourMap) {
     return {reinterpret_cast<const char*>(room.get()), size};
 }
 
+// R, G, B, A of each entry or pixel: opaque, but for the transparent colour.
+std::vector<unsigned char> WithAlpha(const unsigned char* rgb, std::size_t count,
+                                     std::uint32_t transparent) {
+    std::vector<unsigned char> rgba(count * 4);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = (std::uint32_t(rgb[i * 3]) << 16) |
+                                (std::uint32_t(rgb[i * 3 + 1]) << 8) | rgb[i * 3 + 2];
+        std::copy(rgb + i * 3, rgb + i * 3 + 3, rgba.begin() + static_cast<std::ptrdiff_t>(i * 4));
+        rgba[i * 4 + 3] = p == (transparent & 0xFFFFFFu) ? 0 : 255;
+    }
+    return rgba;
+}
+
 }  // namespace
 
-std::string EncodePng(const PixelBuffer& pixels) {
+std::string EncodePng(const PixelBuffer& picture, std::optional<std::uint32_t> transparent) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(pixels.width);
-    image.height = static_cast<png_uint_32>(pixels.height);
+    image.width = static_cast<png_uint_32>(picture.width);
+    image.height = static_cast<png_uint_32>(picture.height);
+    const std::span<const std::uint32_t> pixels = picture.Pixels();
     if (const std::optional<Indexed> indexed = IndexColours(pixels)) {
-        image.format = PNG_FORMAT_RGB_COLORMAP;
         image.colormap_entries = static_cast<png_uint_32>(indexed->entries);
+        if (transparent) {
+            image.format = PNG_FORMAT_RGBA_COLORMAP;
+            return Write(image, indexed->indices.data(),
+                         WithAlpha(indexed->map.data(), indexed->entries, *transparent).data());
+        }
+        image.format = PNG_FORMAT_RGB_COLORMAP;
         return Write(image, indexed->indices.data(), indexed->map.data());
     }
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(pixels.width) * pixels.height * 3);
-    for (std::size_t i = 0; i < pixels.pixels.size(); ++i) {
-        const std::uint32_t p = pixels.pixels[i];
+    std::vector<unsigned char> rgb(pixels.size() * 3);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const std::uint32_t p = pixels[i];
         rgb[i * 3 + 0] = static_cast<unsigned char>(p >> 16);
         rgb[i * 3 + 1] = static_cast<unsigned char>(p >> 8);
         rgb[i * 3 + 2] = static_cast<unsigned char>(p);
+    }
+    if (transparent) {
+        image.format = PNG_FORMAT_RGBA;
+        return Write(image, WithAlpha(rgb.data(), pixels.size(), *transparent).data(), nullptr);
     }
     image.format = PNG_FORMAT_RGB;
     return Write(image, rgb.data(), nullptr);

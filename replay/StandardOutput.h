@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/os/StandardStreams.h"
+#include "platform/os/ReservedStreams.h"
 
 class StandardOutput {
   public:

@@ -21,30 +21,35 @@ void StrokeRecorder::LinedTo(int x, int y) {
 
 namespace {
 
-std::string Hex(TColor colour) {
-    const std::uint32_t p = ColorToPixel(colour);
+std::string Hex(std::uint32_t pixel) {
     char text[8];
-    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(p & 0xFFFFFF));
+    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(pixel & 0xFFFFFF));
     return text;
 }
 
 }  // namespace
 
-std::string RenderSvg(int width, int height, const StrokeRecorder& r) {
-    const std::string w = std::to_string(width);
-    const std::string h = std::to_string(height);
+std::string RenderSvg(const StrokeRecorder& r, const Framing& framing) {
+    const PixelRect& view = framing.region;
+    const std::string x = std::to_string(view.left);
+    const std::string y = std::to_string(view.top);
+    const std::string w = std::to_string(view.right - view.left);
+    const std::string h = std::to_string(view.bottom - view.top);
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
-           "\" viewBox=\"0 0 " + w + " " + h + "\">\n";
-    svg += "  <rect x=\"0\" y=\"0\" width=\"" + w + "\" height=\"" + h + "\" fill=\"" +
-           Hex(r.background) + "\"/>\n";
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(framing.Width()) +
+           "\" height=\"" + std::to_string(framing.Height()) + "\" viewBox=\"" + x + " " + y + " " +
+           w + " " + h + "\">\n";
+    if (framing.background) {
+        svg += "  <rect x=\"" + x + "\" y=\"" + y + "\" width=\"" + w + "\" height=\"" + h +
+               "\" fill=\"" + Hex(*framing.background) + "\"/>\n";
+    }
     svg +=
         "  <g transform=\"translate(0.5 0.5)\" stroke-width=\"1\" stroke-linecap=\"butt\" "
         "shape-rendering=\"crispEdges\" fill=\"none\">\n";
     for (const StrokeRecorder::Stroke& s : r.strokes) {
         svg += "    <line x1=\"" + std::to_string(s.x0) + "\" y1=\"" + std::to_string(s.y0) +
                "\" x2=\"" + std::to_string(s.x1) + "\" y2=\"" + std::to_string(s.y1) +
-               "\" stroke=\"" + Hex(s.colour) + "\"/>\n";
+               "\" stroke=\"" + Hex(ColorToPixel(s.colour)) + "\"/>\n";
     }
     svg += "  </g>\n</svg>\n";
     return svg;

@@ -1,11 +1,12 @@
 // The client area as SVG: the background and every stroke since the last clearing,
-// at the canvas's own pixel coordinates.
+// at the canvas's own pixel coordinates, framed as the PNG is.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "platform/Graphics.h"
+#include "replay/Framing.h"
 
 // Keeps the strokes drawn since the last Fill: no history beyond the current picture.
 class StrokeRecorder : public CanvasObserver {
@@ -32,5 +33,7 @@ class StrokeRecorder : public CanvasObserver {
 };
 
 // The canvas draws a one-pixel line through pixel centres, so the strokes are shifted by half
-// a pixel and drawn with crisp edges: each covers the pixels the canvas set.
-std::string RenderSvg(int width, int height, const StrokeRecorder& recorder);
+// a pixel and drawn with crisp edges: each covers the pixels the canvas set. The view box is the
+// framing's region and the outer size the framed PNG's, so a scale enlarges without moving any
+// stroke; a transparent background is no rectangle at all.
+std::string RenderSvg(const StrokeRecorder& recorder, const Framing& framing);

@@ -67,7 +67,8 @@ TEST_F(MainForm, IsBuiltFromItsDescription) {
     // Offscreen there is no frame: the client area has the outer size.
     EXPECT_EQ(form->ClientWidth(), s.Width);
     EXPECT_EQ(form->ClientHeight(), s.Height);
-    // No system colour scheme offscreen: the button face of the platform the program comes from.
+    // No system colour scheme here (nor under the tests' wine prefix, whose button face is set
+    // to the same): the button face of the platform the program comes from.
     EXPECT_EQ(ColorToRGB(form->Color), kDefaultButtonFace);
     ASSERT_NE(form->Icon, nullptr);
     EXPECT_EQ(form->Icon->width, 32);

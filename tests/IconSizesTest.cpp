@@ -15,9 +15,8 @@ constexpr std::uint32_t kInk = 0xFF1E3C8C;
 constexpr std::uint32_t kClear = 0x00000000;
 
 PixelBuffer Picture(int size, const std::vector<std::uint32_t>& pixels) {
-    PixelBuffer p;
-    p.Resize(size, size);
-    p.pixels.assign(pixels.begin(), pixels.end());
+    PixelBuffer p(size, size);
+    std::copy(pixels.begin(), pixels.end(), p.Pixels().begin());
     return p;
 }
 
@@ -35,7 +34,7 @@ TEST(IconSizes, AWholeMultipleIsSquaresOfThePicturesPixels) {
 
 TEST(IconSizes, ItsOwnSizeIsThePicture) {
     const PixelBuffer picture = Picture(2, {kClear, kGround, kInk, kGround});
-    EXPECT_EQ(DrawIconAt(picture, 2).pixels, picture.pixels);
+    EXPECT_TRUE(DrawIconAt(picture, 2) == picture);
 }
 
 struct Case {

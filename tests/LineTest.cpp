@@ -161,8 +161,7 @@ void ReferenceLine(PixelBuffer& b, int x0, int y0, int x1, int y1, std::uint32_t
         const long x = xMajor ? x0 + (dx > 0 ? i : -i) : nearest(x0, dx);
         const long y = xMajor ? nearest(y0, dy) : y0 + (dy > 0 ? i : -i);
         if (x >= 0 && y >= 0 && x < b.width && y < b.height) {
-            b.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(b.width) +
-                     static_cast<std::size_t>(x)] = colour;
+            b.At(static_cast<int>(x), static_cast<int>(y)) = colour;
         }
     }
 }
@@ -188,11 +187,10 @@ TEST(LineTo, ClippingNeverShiftsAPixel) {
         canvas.Fill(clWhite);
         canvas.MoveTo(x0, y0);
         canvas.LineTo(x1, y1);
-        PixelBuffer expected;
-        expected.Resize(kW, kH);
-        std::fill(expected.pixels.begin(), expected.pixels.end(), kBackground);
+        PixelBuffer expected(kW, kH);
+        std::fill(expected.Pixels().begin(), expected.Pixels().end(), kBackground);
         ReferenceLine(expected, x0, y0, x1, y1, ColorToPixel(clBlack));
-        ASSERT_EQ(canvas.Pixels().pixels, expected.pixels)
+        ASSERT_TRUE(canvas.Pixels() == expected)
             << "line (" << x0 << "," << y0 << ") to (" << x1 << "," << y1 << ")\nexpected:\n"
             << Joined(GridOf(expected, kBackground)) << "actual:\n"
             << Joined(GridOf(canvas.Pixels(), kBackground));
@@ -235,7 +233,7 @@ TEST(Fill, LeavesNoTraceOfWhatWasDrawn) {
         for (TColor colour : {clBtnFace, clBtnFace, clWhite}) {
             canvas.Fill(colour);
             const std::uint32_t pixel = ColorToPixel(colour);
-            const auto& p = canvas.Pixels().pixels;
+            const auto p = canvas.Pixels().Pixels();
             EXPECT_EQ(std::count(p.begin(), p.end(), pixel), static_cast<long>(p.size()))
                 << lines << " lines";
             canvas.MoveTo(0, 0);

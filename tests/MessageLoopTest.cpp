@@ -24,8 +24,8 @@ std::uint32_t Face() {
 
 bool Empty(const PixelBuffer& b) {
     const std::uint32_t face = Face();
-    return std::all_of(b.pixels.begin(), b.pixels.end(),
-                       [face](std::uint32_t p) { return p == face; });
+    const std::span<const std::uint32_t> pixels = b.Pixels();
+    return std::all_of(pixels.begin(), pixels.end(), [face](std::uint32_t p) { return p == face; });
 }
 
 using MessageLoop = ProgramFixture;
@@ -121,7 +121,7 @@ TEST_F(MessageLoop, AFatalFaultEndsTheLoop) {
         EXPECT_EQ(err, "") << "shown by the entry function, not by the loop";
         EXPECT_EQ(Tetra->vertices[0].y, 0.0f) << "the key after the fault was not handled";
         EXPECT_EQ(Form1->ClientWidth(), Form1->Width) << "the buffer is as it was";
-        EXPECT_EQ(Form1->Canvas->Pixels().pixels.size(),
+        EXPECT_EQ(Form1->Canvas->Pixels().Pixels().size(),
                   static_cast<std::size_t>(Form1->Width) * static_cast<std::size_t>(Form1->Height));
         Application->Run();  // the key left in the queue
         Form1->OnKeyDown = saved;

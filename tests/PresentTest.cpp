@@ -35,7 +35,7 @@ class Screen {
             }
             for (int y = changed.top; y < changed.bottom; ++y) {
                 for (int x = changed.left; x < changed.right; ++x) {
-                    shown.pixels[Index(x, y)] = pixels.At(x, y);
+                    shown.At(x, y) = pixels.At(x, y);
                 }
             }
         });
@@ -45,19 +45,13 @@ class Screen {
     // The system repaints or resizes the window: what it showed is gone.
     void Lose(int width, int height) {
         shown.Resize(width, height);
-        std::fill(shown.pixels.begin(), shown.pixels.end(), kLost);
+        std::fill(shown.Pixels().begin(), shown.Pixels().end(), kLost);
     }
 
     PixelBuffer shown;
     int presents = 0;
     PixelRect last;
     bool outside = false;  // a rectangle outside the pixels, or pixels of another size
-
-  private:
-    std::size_t Index(int x, int y) const {
-        return static_cast<std::size_t>(y) * static_cast<std::size_t>(shown.width) +
-               static_cast<std::size_t>(x);
-    }
 };
 
 class Presents : public ProgramFixture {
@@ -81,7 +75,7 @@ class Presents : public ProgramFixture {
         Application->Run();
         EXPECT_EQ(screen_->presents - before, 1) << "presents for one event";
         EXPECT_FALSE(screen_->outside);
-        EXPECT_TRUE(screen_->shown.pixels == Form1->Canvas->Pixels().pixels)
+        EXPECT_TRUE(screen_->shown == Form1->Canvas->Pixels())
             << "the screen differs from the canvas";
         return screen_->last;
     }

@@ -17,11 +17,11 @@ std::optional<PixelBuffer> ReadPng(const std::string& path) {
         png_image_free(&image);
         return std::nullopt;
     }
-    PixelBuffer out;
-    out.Resize(static_cast<int>(image.width), static_cast<int>(image.height));
-    for (std::size_t i = 0; i < out.pixels.size(); ++i) {
-        out.pixels[i] = (std::uint32_t(rgb[i * 3]) << 16) | (std::uint32_t(rgb[i * 3 + 1]) << 8) |
-                        rgb[i * 3 + 2];
+    PixelBuffer out(static_cast<int>(image.width), static_cast<int>(image.height));
+    const std::span<std::uint32_t> pixels = out.Pixels();
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = (std::uint32_t(rgb[i * 3]) << 16) | (std::uint32_t(rgb[i * 3 + 1]) << 8) |
+                    rgb[i * 3 + 2];
     }
     return out;
 }

@@ -180,7 +180,7 @@ TEST_F(TempDir, PngIsTheClientAreaPixelForPixel) {
     const PixelBuffer& client = Form1->Canvas->Pixels();
     EXPECT_EQ(png->width, Form1->Width);
     EXPECT_EQ(png->height, Form1->Height);
-    EXPECT_TRUE(png->pixels == client.pixels);
+    EXPECT_TRUE(*png == client);
     EXPECT_EQ(Files(), std::vector<std::string>{"a.png"});
 }
 
@@ -198,7 +198,7 @@ TEST_F(TempDir, PngAfterOneTurnIsNoLargerThanTheKnownFileAndTheSamePixels) {
     ASSERT_TRUE(kept.has_value());
     EXPECT_EQ(made->width, kept->width);
     EXPECT_EQ(made->height, kept->height);
-    EXPECT_TRUE(made->pixels == kept->pixels);
+    EXPECT_TRUE(*made == *kept);
 }
 
 // Pictures of n colours: the smallest exact form, colour-mapped with the fewest bits a pixel
@@ -214,12 +214,12 @@ TEST_F(TempDir, PngIsTheSmallestExactFormForItsColours) {
                           {16, 4, 3}, {17, 8, 3}, {256, 8, 3}, {257, 8, 2}, {5000, 8, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE("colours " + std::to_string(c.colours));
-        PixelBuffer picture;
-        picture.Resize(101, 53);  // rows of odd lengths, so packed rows end inside a byte
-        for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        PixelBuffer picture(101, 53);  // rows of odd lengths, so packed rows end inside a byte
+        const std::span<std::uint32_t> pixels = picture.Pixels();
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
             const auto k =
                 static_cast<std::uint32_t>((i * 7) % static_cast<std::size_t>(c.colours));
-            picture.pixels[i] = (k * 0x010305u + 0x203040u) & 0xFFFFFFu;
+            pixels[i] = (k * 0x010305u + 0x203040u) & 0xFFFFFFu;
         }
         const std::string file = EncodePng(picture);
         ASSERT_GT(file.size(), 26u);
@@ -230,7 +230,32 @@ TEST_F(TempDir, PngIsTheSmallestExactFormForItsColours) {
         ASSERT_TRUE(back.has_value());
         EXPECT_EQ(back->width, picture.width);
         EXPECT_EQ(back->height, picture.height);
-        EXPECT_TRUE(back->pixels == picture.pixels);
+        EXPECT_TRUE(*back == picture);
+    }
+}
+
+// A canvas drawing in memory a window lends it (the SDL window's surface) is encoded as it is
+// shown: the pixels are read through the lent memory, not through storage of the buffer's own.
+TEST_F(TempDir, PngOfACanvasDrawingInLentMemoryHoldsWhatItDrew) {
+    constexpr int kW = 7;
+    constexpr int kH = 4;
+    std::vector<std::uint32_t> window(static_cast<std::size_t>(kW) * kH, 0xDEADBEEF);
+    TCanvas canvas;
+    canvas.Resize(kW, kH, window.data());
+    canvas.Fill(RGB(10, 20, 30));
+    canvas.MoveTo(1, 2);
+    canvas.LineTo(6, 2);  // (1,2) to (5,2): the end pixel is not drawn
+    const std::string file = EncodePng(canvas.Pixels());
+    { std::ofstream(Path("lent.png"), std::ios::binary) << file; }
+    const std::optional<PixelBuffer> back = ReadPng(Path("lent.png"));
+    ASSERT_TRUE(back.has_value());
+    ASSERT_EQ(back->width, kW);
+    ASSERT_EQ(back->height, kH);
+    for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+            const bool stroke = y == 2 && x >= 1 && x <= 5;
+            EXPECT_EQ(back->At(x, y), stroke ? 0x000000u : 0x0A141Eu) << x << "," << y;
+        }
     }
 }
 

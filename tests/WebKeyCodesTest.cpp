@@ -1,12 +1,18 @@
 // The page's key table against the window's: a KeyboardEvent.code names the USB HID usage of
 // its key (as the UI Events code tables list them), and both must give the same virtual key.
+// The keys the page keeps from the browser against what the real main form does with them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "platform/CommandKeys.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/web/KeyCodes.h"
+#include "tests/ProgramFixture.h"
 
 namespace {
 
@@ -70,8 +76,8 @@ std::map<std::string, int> HidUsages() {
         usages["Numpad" + std::to_string(i)] = 0x58 + i;
     }
     for (int i = 1; i <= 12; ++i) {
-        usages["F" + std::to_string(i)] = 0x39 + i;
-        usages["F" + std::to_string(12 + i)] = 0x67 + i;
+        usages[std::string("F").append(std::to_string(i))] = 0x39 + i;
+        usages[std::string("F").append(std::to_string(12 + i))] = 0x67 + i;
     }
     return usages;
 }
@@ -98,6 +104,66 @@ TEST(WebKeyCodes, UnknownCodesAndOtherNamesGiveNoKey) {
     for (const char* code : {"", "Unidentified", "KeyÄ", "keya", "F25", "Enter "}) {
         EXPECT_EQ(VirtualKeyOfCode(code), 0) << code;
     }
+}
+
+// Every code 0..255 pressed on the program's main form, offscreen, from its start each time:
+// most draw the axes alone, and the keys that act are those whose picture differs from theirs
+// or that close the form. The page keeps exactly those from the browser and has a button for
+// each (the buttons are the published command keys, each under the code of its own key).
+using KeptKeys = ProgramFixture;
+
+TEST_F(KeptKeys, AreExactlyTheKeysThatDrawTheFigureOrCloseTheForm) {
+    struct Group {
+        PixelBuffer picture;
+        std::vector<WORD> keys;
+    };
+    std::vector<Group> groups;
+    std::set<WORD> closing;
+    for (int code = 0; code <= 255; ++code) {
+        const auto key = static_cast<WORD>(code);
+        *Tetra = Tetraedr(100, 100, 100);
+        Form1->Show();  // opens it again after a key that closed it
+        Press(key);
+        if (Form1->Closed()) {
+            closing.insert(key);
+        }
+        const PixelBuffer& shown = Form1->Canvas->Pixels();
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&shown](const Group& g) { return g.picture == shown; });
+        if (group == groups.end()) {
+            groups.push_back({shown, {}});
+            group = groups.end() - 1;
+        }
+        group->keys.push_back(key);
+    }
+    const auto axesAlone = std::max_element(
+        groups.begin(), groups.end(),
+        [](const Group& a, const Group& b) { return a.keys.size() < b.keys.size(); });
+    ASSERT_GT(axesAlone->keys.size(), 200u) << "most keys draw the same picture";
+    std::set<WORD> acting = closing;
+    for (auto g = groups.begin(); g != groups.end(); ++g) {
+        if (g != axesAlone) {
+            acting.insert(g->keys.begin(), g->keys.end());
+        }
+    }
+    ASSERT_FALSE(closing.empty()) << "a key closes the form";
+    ASSERT_GE(groups.size(), 2u) << "a key draws the figure";
+
+    std::set<WORD> kept;
+    for (int code = 0; code <= 255; ++code) {
+        if (KeptFromBrowser(static_cast<WORD>(code))) {
+            kept.insert(static_cast<WORD>(code));
+        }
+    }
+    EXPECT_EQ(kept, acting);
+    std::set<WORD> buttons;
+    for (const TCommandKey& c : CommandKeys()) {
+        buttons.insert(c.key);
+        EXPECT_EQ(VirtualKeyOfCode(CodeOfVirtualKey(c.key)), c.key) << c.name;
+        EXPECT_NE(std::string(c.russian), "") << c.name;
+        EXPECT_NE(std::string(c.english), "") << c.name;
+    }
+    EXPECT_EQ(buttons, acting);
 }
 
 }  // namespace

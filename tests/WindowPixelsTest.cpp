@@ -1,8 +1,11 @@
 // A canvas drawing in memory a window backend lends it (the window's own pixels): it draws
-// there and nowhere else, a copy of its pixels is the copy's own, and it stops on a resize.
+// there and nowhere else, a copy of its pixels is the copy's own, and it stops on a resize;
+// memory of the buffer's own starts cleared.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/Graphics.h"
@@ -27,7 +30,7 @@ TEST(WindowPixels, TheCanvasDrawsInTheLentMemoryAndNowhereElse) {
     canvas.Fill(RGB(1, 2, 3));
     canvas.MoveTo(1, 1);
     canvas.LineTo(4, 1);  // (1,1), (2,1), (3,1); the end pixel not drawn
-    EXPECT_EQ(canvas.Pixels().Data(), window.Client());
+    EXPECT_EQ(canvas.Pixels().Pixels().data(), window.Client());
     EXPECT_EQ(window.words.front(), kGuard);
     EXPECT_EQ(window.words.back(), kGuard);
     for (int y = 0; y < kH; ++y) {
@@ -45,9 +48,9 @@ TEST(WindowPixels, ACopyOfTheCanvasPixelsIsItsOwn) {
     canvas.Fill(RGB(1, 2, 3));
     const PixelBuffer copy = canvas.Pixels();
     canvas.Fill(RGB(4, 5, 6));
-    EXPECT_NE(copy.Data(), window.Client());
-    ASSERT_EQ(copy.pixels.size(), static_cast<std::size_t>(kW) * kH);
-    for (const std::uint32_t p : copy.pixels) {
+    EXPECT_NE(copy.Pixels().data(), window.Client());
+    ASSERT_EQ(copy.Pixels().size(), static_cast<std::size_t>(kW) * kH);
+    for (const std::uint32_t p : copy.Pixels()) {
         EXPECT_EQ(p, 0x010203u);
     }
     EXPECT_EQ(window.At(0, 0), 0x040506u);
@@ -66,6 +69,23 @@ TEST(WindowPixels, AResizeToMemoryOfItsOwnLeavesTheWindowAlone) {
         for (int x = 0; x < kW; ++x) {
             EXPECT_EQ(window.At(x, y), 0x010203u);
         }
+    }
+}
+
+// New pixels of the buffer's own are 0, whatever its memory held: made, made smaller after it
+// was drawn in, and as large again.
+TEST(WindowPixels, NewPixelsOfItsOwnAreCleared) {
+    PixelBuffer buffer(kW, kH);
+    const auto allZero = [&buffer] {
+        const std::span<const std::uint32_t> p = buffer.Pixels();
+        return p.size() == static_cast<std::size_t>(buffer.width) * buffer.height &&
+               std::all_of(p.begin(), p.end(), [](std::uint32_t v) { return v == 0; });
+    };
+    EXPECT_TRUE(allZero());
+    for (const int width : {kW - 1, kW}) {
+        std::fill(buffer.Pixels().begin(), buffer.Pixels().end(), kGuard);
+        buffer.Resize(width, kH);
+        EXPECT_TRUE(allZero()) << width << " x " << kH;
     }
 }
 

@@ -1,9 +1,10 @@
-// The application icon at the sizes Windows asks for, each drawn from the one picture: every
-// pixel of the picture is a square, and a pixel of the new size takes the share of each square
-// that it covers. Whole multiples (256 is 8 times 32) stay sharp-edged squares, other sizes get
-// edges of the exact partial cover, never an interpolation's blur. Drawn smaller, a stroke one
-// picture pixel wide would fade into the ground, so the strokes (every colour but the ground,
-// the picture's most common opaque one) keep their full strength in the pixels they cross.
+// The application icon at the sizes Windows and the desktop's icon theme ask for, each drawn
+// from the one picture: every pixel of the picture is a square, and a pixel of the new size
+// takes the share of each square that it covers. Whole multiples (256 is 8 times 32) stay
+// sharp-edged squares, other sizes get edges of the exact partial cover, never an
+// interpolation's blur. Drawn smaller, a stroke one picture pixel wide would fade into the
+// ground, so the strokes (every colour but the ground, the picture's most common opaque one)
+// keep their full strength in the pixels they cross.
 #pragma once
 
 #include <algorithm>
@@ -17,6 +18,10 @@
 
 // Explorer, the taskbar, Alt+Tab and the title bar, from 100 % to 300 % display scaling.
 inline constexpr std::array<int, 7> kIconSizes = {16, 20, 24, 32, 40, 48, 256};
+// The fixed sizes of the desktop's icon theme (hicolor) from 16 to 256 pixels, where menus, docks
+// and app grids look first; other sizes are drawn from the theme's scalable icon.
+inline constexpr std::array<int, 12> kThemeIconSizes = {16, 22, 24, 32,  36,  48,
+                                                        64, 72, 96, 128, 192, 256};
 
 namespace icon_sizes {
 
@@ -34,7 +39,7 @@ struct Sum {  // colours weighted by their alpha
 
 inline std::uint32_t Ground(const PixelBuffer& picture) {
     std::map<std::uint32_t, int> count;
-    for (const std::uint32_t p : picture.pixels) {
+    for (const std::uint32_t p : picture.Pixels()) {
         if ((p >> 24) == 0xFF) {
             ++count[p];
         }
@@ -60,8 +65,7 @@ inline PixelBuffer DrawIconAt(const PixelBuffer& picture, int size) {
     const int up = size / gcd;    // each picture pixel is up x up cells of a fine grid
     const int down = from / gcd;  // each new pixel is down x down cells of it
     const std::uint32_t ground = icon_sizes::Ground(picture);
-    PixelBuffer out;
-    out.Resize(size, size);
+    PixelBuffer out(size, size);
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             Sum all;
@@ -76,9 +80,7 @@ inline PixelBuffer DrawIconAt(const PixelBuffer& picture, int size) {
                 }
             }
             if (all.a == 0) {
-                // Fully transparent: 0. The buffer's new pixels are not cleared for us.
-                out.pixels[static_cast<std::size_t>(y) * size + x] = 0;
-                continue;
+                continue;  // fully transparent: left 0
             }
             // The strokes' share of the opaque part, strengthened by the factor the picture
             // shrinks by, at most whole.
@@ -96,9 +98,9 @@ inline PixelBuffer DrawIconAt(const PixelBuffer& picture, int size) {
                 return static_cast<std::uint32_t>(std::lround(v)) << shift;
             };
             const double alpha = static_cast<double>(all.a) / static_cast<double>(all.cells);
-            out.pixels[static_cast<std::size_t>(y) * size + x] =
-                static_cast<std::uint32_t>(std::lround(alpha)) << 24 | channel(all.r, ink.r, 16) |
-                channel(all.g, ink.g, 8) | channel(all.b, ink.b, 0);
+            out.At(x, y) = static_cast<std::uint32_t>(std::lround(alpha)) << 24 |
+                           channel(all.r, ink.r, 16) | channel(all.g, ink.g, 8) |
+                           channel(all.b, ink.b, 0);
         }
     }
     return out;

@@ -3,13 +3,9 @@
 # (debootstrap minbase), no locale, test.sh's packages, a build, then the window tests N times.
 # Usage: tools/fresh-machine.sh [-n RUNS] [--full] DIR     (as root; DIR outside the repository)
 #
-# DIR/base is the minimal system as debootstrap left it, made once and never entered; each run
-# copies it to DIR/root, clones the repository's HEAD into DIR/root/root/tetra and enters the
-# copy in private mount and process namespaces: its own /proc, a read-only /sys, a tmpfs /dev
-# with just the device nodes programs expect, devpts and /dev/shm. Nothing of the host is bound
-# into it, so removing DIR/root at the start of the next run removes only the copy's own files;
-# the namespaces' mounts and processes end with the run. With --full, CI's whole run
-# (.ci/run) follows the window tests. The mirror is $MIRROR, deb.debian.org by default.
+# The system is tools/fresh-root.sh's: DIR/base made once, DIR/root a copy of it each run, into
+# which the repository's HEAD is cloned as /root/tetra. With --full, CI's whole run (.ci/run)
+# follows the window tests. The mirror is $MIRROR, deb.debian.org by default.
 set -euo pipefail
 
 usage() { sed -n 's/^# Usage: //p' "$0"; }
@@ -38,23 +34,9 @@ dir=$(realpath -m "$1")
     echo "fresh-machine: uncommitted changes are not tried, only HEAD" >&2
 commit=$(git -C "$repo" rev-parse HEAD)
 
-mkdir -p "$dir"
-exec 9>"$dir/lock"
-flock -n 9 || fail "another run uses $dir"
-# The copy is only ever mounted on inside the namespaces, which are gone by now; should a mount
-# still show here, nothing is removed.
-if grep -qF " $dir/" /proc/self/mountinfo; then
-    fail "something is mounted under $dir; not removing anything"
-fi
-
-if [[ ! -d $dir/base ]]; then
-    rm -rf --one-file-system -- "$dir/base.new"
-    debootstrap --variant=minbase bookworm "$dir/base.new" "${MIRROR:-http://deb.debian.org/debian}"
-    mv "$dir/base.new" "$dir/base"
-fi
-rm -rf --one-file-system -- "$dir/root"
-cp -a "$dir/base" "$dir/root"
-cp /etc/resolv.conf "$dir/root/etc/resolv.conf"  # a copy, to reach the mirror
+# shellcheck source=tools/fresh-root.sh
+source "$repo/tools/fresh-root.sh"
+fresh_root_new "$dir"
 git clone -q --no-checkout "$repo" "$dir/root/root/tetra"
 git -C "$dir/root/root/tetra" checkout -q --detach "$commit"
 echo "== $commit in $dir/root"
@@ -88,34 +70,4 @@ fi
 exit $code
 '
 
-# Inside the new namespaces this shell is process 1: when it ends, whatever it left running
-# ends. As process 1 it takes only the signals it handles, so it waits on the chroot with traps:
-# Ctrl-C stops everything.
-# shellcheck disable=SC2016
-enter='
-set -euo pipefail
-root=$1
-shift
-mount -t proc proc "$root/proc"
-mount -t sysfs -o ro sysfs "$root/sys"
-mount -t tmpfs -o mode=755,nosuid tmpfs "$root/dev"
-for node in "null 1 3" "zero 1 5" "full 1 7" "random 1 8" "urandom 1 9" "tty 5 0"; do
-    read -r name major minor <<<"$node"
-    mknod -m 666 "$root/dev/$name" c "$major" "$minor"
-done
-mkdir "$root/dev/pts" "$root/dev/shm"
-mount -t devpts -o newinstance,ptmxmode=0666,mode=620 devpts "$root/dev/pts"
-ln -s pts/ptmx "$root/dev/ptmx"
-mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/dev/shm"
-ln -s /proc/self/fd "$root/dev/fd"
-ln -s /proc/self/fd/0 "$root/dev/stdin"
-ln -s /proc/self/fd/1 "$root/dev/stdout"
-ln -s /proc/self/fd/2 "$root/dev/stderr"
-trap "exit 130" INT
-trap "exit 143" TERM
-chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    /bin/bash -c "$@" &
-wait $!
-'
-unshare --mount --propagation private --pid --fork --kill-child \
-    bash -c "$enter" enter "$dir/root" "$inside" inside "$runs" "$full"
+fresh_root_run "$dir/root" "$inside" inside "$runs" "$full"

@@ -52,12 +52,11 @@ void WatchOffscreenPresents(PresentWatcher watcher) {
     Watcher() = std::move(watcher);
 }
 
+// Nothing to start: the offscreen window changes nothing of the process.
+void InitializeBackend() {}
+
 std::unique_ptr<WindowBackend> CreateWindowBackend() {
     return std::make_unique<OffscreenBackend>();
 }
 
 void ShowErrorBox(const std::string&, const std::string&) {}
-
-std::optional<std::uint32_t> PlatformSystemColour(int) {
-    return std::nullopt;
-}

@@ -1,8 +1,11 @@
-// The colours the system gives its windows, for programs that draw as a window would.
+// The colours the system gives its windows, which the class library's system colours (the
+// button face, the window text) stand for wherever the system has a colour scheme.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
-// The button face of the system's windows as a TColor (0x00BBGGRR; no Graphics.h here, whose
-// names windows.h takes); Graphics.h's kDefaultButtonFace where the system has no colour scheme.
-std::uint32_t SystemButtonFace();
+// The system's colour of a part of a window by its index (8 the window text, 15 the button
+// face), 0x00BBGGRR, read anew each time; none where the system has no colour scheme (POSIX,
+// the browser), so the class library's own colours hold.
+std::optional<std::uint32_t> SystemColour(int index);

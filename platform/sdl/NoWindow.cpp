@@ -62,7 +62,8 @@ bool ChoosesDriverOfNamedDisplay(std::string_view list, bool x11, bool wayland) 
     }
 }
 
-bool Named(const char* variable) {
+// Whether the environment variable is set to something, not empty.
+bool VariableSet(const char* variable) {
     const char* value = std::getenv(variable);
     return value != nullptr && *value != '\0';
 }
@@ -109,7 +110,7 @@ bool ShowsWindows(const char* driver) {
 }
 
 void SkipUnreachableWayland() {
-    if (Named("SDL_VIDEODRIVER")) {
+    if (VariableSet("SDL_VIDEODRIVER")) {
         return;  // the user's choice, tried as given
     }
     // libwayland finds its socket by an absolute WAYLAND_DISPLAY or in XDG_RUNTIME_DIR; with
@@ -123,7 +124,7 @@ void SkipUnreachableWayland() {
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const char* driver = SDL_GetVideoDriver(i);
         if (ShowsWindows(driver) && SDL_strcasecmp(driver, "wayland") != 0) {
-            others += (others.empty() ? "" : ",") + std::string(driver);
+            others.append(others.empty() ? "" : ",").append(driver);
         }
     }
     if (!others.empty()) {
@@ -141,8 +142,8 @@ std::string NoWindowMessage(const std::string& sdlDetail) {
     const bool ownList = (chosen == nullptr || *chosen == '\0') && given != nullptr &&
                          sdlDetail == std::string(given) + " not available";
     const std::string detail = ownList ? std::string() : Printable(sdlDetail);
-    const bool x11Named = Named("DISPLAY");
-    const bool waylandNamed = Named("WAYLAND_DISPLAY");
+    const bool x11Named = VariableSet("DISPLAY");
+    const bool waylandNamed = VariableSet("WAYLAND_DISPLAY");
     // A display is named, but the driver chosen is not the one that reaches it (kmsdrm, say).
     if (chosen != nullptr && *chosen != '\0' &&
         (!ChoosesAWindowDriver(chosen) ||

@@ -1,10 +1,9 @@
 // The SDL2 window: a software window surface that the canvas draws in, and SDL's events turned
-// into the form's key-down, resize, expose and close events.
+// into the form's key-down, resize, expose and close events. What it changes for the whole
+// process, and when, is in Startup.cpp.
 #include <SDL.h>
-#include <langinfo.h>
 
 #include <algorithm>
-#include <clocale>
 #include <cstring>
 #include <utility>
 
@@ -14,7 +13,7 @@
 #include "platform/sdl/EndOnSignal.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/NoWindow.h"
-#include "platform/sdl/ScreenSaver.h"
+#include "platform/sdl/Startup.h"
 #include "platform/sdl/StartupMemory.h"
 #include "platform/sdl/WaylandConnection.h"
 #include "platform/sdl/X11Background.h"
@@ -27,15 +26,6 @@ namespace {
 
 // Set once a window has found that there is no display, so an error box is not tried again.
 bool noDisplay = false;
-
-// SDL turns the title into the X server's encoding through the C library's locale.
-void UseUtf8Ctype() {
-    if (std::setlocale(LC_CTYPE, "") != nullptr &&
-        std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) {
-        return;
-    }
-    std::setlocale(LC_CTYPE, "C.UTF-8");
-}
 
 // Whether the canvas can draw in the surface itself: its pixels are 0x00RRGGBB words, rows
 // back to back, as the canvas's are.
@@ -116,11 +106,7 @@ class SdlBackend final : public WindowBackend {
 
 ClientSize SdlBackend::Open(const WindowSetup& setup) {
     setup_ = setup;
-    UseUtf8Ctype();
-    HandleX11Errors();
-    KeepSignalsFromSdl();
-    LeaveScreenSaverToTheDesktop();
-    SkipUnreachableWayland();
+    PrepareSdlStart();
     // Xlib does not check every allocation of its start (its locale tables among them), so
     // with less headroom than that start takes it would crash rather than fail.
     ThrowIfMemoryIsShort();
@@ -156,7 +142,7 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
     SetWindowBackground(window_, setup.background);
     if (setup.icon != nullptr && setup.icon->width > 0) {
         SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
-            const_cast<std::uint32_t*>(setup.icon->pixels.data()), setup.icon->width,
+            const_cast<std::uint32_t*>(setup.icon->Pixels().data()), setup.icon->width,
             setup.icon->height, 32, setup.icon->width * 4, SDL_PIXELFORMAT_ARGB8888);
         if (icon != nullptr) {
             SDL_SetWindowIcon(window_, icon);
@@ -186,8 +172,7 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
         nullptr);
     ReceiveKeysSdlDrops();
     HoldXEventBacklog(window_);
-    EndOnSignalWhileShown(true);
-    EndStartUp();
+    WindowShown(true);
     return {surface->w, surface->h, Lend(surface)};
 }
 
@@ -246,7 +231,7 @@ void SdlBackend::Present(const PixelBuffer& pixels, PixelRect changed) {
     if (window_ == nullptr) {
         return;
     }
-    if (lent_ != nullptr && pixels.Data() == lent_) {
+    if (lent_ != nullptr && pixels.Pixels().data() == lent_) {
         ShowLent(changed, pixels.width, pixels.height);
         return;
     }
@@ -269,15 +254,17 @@ void SdlBackend::Present(const PixelBuffer& pixels, PixelRect changed) {
         return;
     }
     SDL_LockSurface(surface);
-    const std::size_t from =
-        static_cast<std::size_t>(top) * static_cast<std::size_t>(pixels.width) +
-        static_cast<std::size_t>(left);
+    // The changed rectangle's first pixel; its rows follow, width pixels apart.
+    const std::uint32_t* const from =
+        pixels.Pixels()
+            .subspan(static_cast<std::size_t>(top) * static_cast<std::size_t>(pixels.width) +
+                     static_cast<std::size_t>(left))
+            .data();
     auto* const to = static_cast<Uint8*>(surface->pixels) +
                      static_cast<std::ptrdiff_t>(top) * surface->pitch +
                      static_cast<std::ptrdiff_t>(left) * surface->format->BytesPerPixel;
-    SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_RGB888,
-                      pixels.pixels.data() + from, pixels.width * 4, surface->format->format, to,
-                      surface->pitch);
+    SDL_ConvertPixels(right - left, bottom - top, SDL_PIXELFORMAT_RGB888, from, pixels.width * 4,
+                      surface->format->format, to, surface->pitch);
     SDL_UnlockSurface(surface);
     const SDL_Rect rect{left, top, right - left, bottom - top};
     if (SDL_UpdateWindowSurfaceRects(window_, &rect, 1) != 0) {
@@ -357,7 +344,7 @@ void SdlBackend::Close() {
     // that then destroy the form come back here, where they must find nothing left to close.
     lent_ = nullptr;
     if (SDL_Window* const window = std::exchange(window_, nullptr)) {
-        EndOnSignalWhileShown(false);
+        WindowShown(false);
         WatchWindow(nullptr);
         HoldXEventBacklog(nullptr);
         SDL_DestroyWindow(window);
@@ -374,19 +361,12 @@ std::unique_ptr<WindowBackend> CreateWindowBackend() {
     return std::make_unique<SdlBackend>();
 }
 
-// SDL has no system colours.
-std::optional<std::uint32_t> PlatformSystemColour(int) {
-    return std::nullopt;
-}
-
 void ShowErrorBox(const std::string& title, const std::string& message) {
     // Only where a real display answers; with none, stderr has said it all. SDL is started
     // and stopped here only when no window has it running: the window goes on after the box.
     const bool ownVideo = SDL_WasInit(SDL_INIT_VIDEO) == 0;
     if (ownVideo) {
-        KeepSignalsFromSdl();
-        LeaveScreenSaverToTheDesktop();
-        SkipUnreachableWayland();
+        PrepareSdlStart();
     }
     if (noDisplay || (ownVideo && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)) {
         return;

@@ -1,8 +1,7 @@
-// Start-up's allocations through operator new, from the figure made while Unit1 is initialised
-// on, end the program with the message in place of an uncaught std::bad_alloc (or, with no
-// memory left to throw one, std::terminate). C allocations inside SDL and Xlib fail in their
-// own ways (no video device, a lost connection, SDL's "Out of memory"), so those failures ask
-// whether memory is short before they blame anything else.
+// Start-up's allocations through operator new end the program with the message in place of an
+// uncaught std::bad_alloc (or, with no memory left to throw one, std::terminate). C allocations
+// inside SDL and Xlib fail in their own ways (no video device, a lost connection, SDL's "Out of
+// memory"), so those failures ask whether memory is short before they blame anything else.
 #include "platform/sdl/StartupMemory.h"
 
 #include <sys/mman.h>
@@ -49,11 +48,11 @@ std::size_t Format(char* out, std::size_t size) {
     _exit(1);
 }
 
-__attribute__((constructor(101))) void ReportStartUpAllocations() {
+}  // namespace
+
+void BeginStartUp() {
     std::set_new_handler(EndForWantOfMemory);
 }
-
-}  // namespace
 
 void EndStartUp() {
     if (!ended) {

@@ -5,6 +5,9 @@
 
 #include <string>
 
+// From now on a failed allocation through operator new ends the program with the message and
+// exit code 1 (Startup.cpp calls it before main).
+void BeginStartUp();
 // The window is up: from here on a failed allocation throws std::bad_alloc as usual.
 void EndStartUp();
 bool StartUpEnded();

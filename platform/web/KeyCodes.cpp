@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/CommandKeys.h"
+
 namespace {
 
 constexpr WebKeyCode kKeys[] = {
@@ -126,8 +128,6 @@ constexpr WebKeyCode kKeys[] = {
     {"MetaRight", VK_RWIN},
 };
 
-constexpr WORD kKept[] = {VK_RETURN, VK_F1, VK_F2, VK_ESCAPE};
-
 }  // namespace
 
 std::span<const WebKeyCode> WebKeyCodes() {
@@ -140,6 +140,14 @@ WORD VirtualKeyOfCode(std::string_view code) {
     return found == std::end(kKeys) ? WORD{0} : found->key;
 }
 
+std::string_view CodeOfVirtualKey(WORD key) {
+    const auto* const found = std::find_if(std::begin(kKeys), std::end(kKeys),
+                                           [key](const WebKeyCode& k) { return k.key == key; });
+    return found == std::end(kKeys) ? std::string_view() : found->code;
+}
+
 bool KeptFromBrowser(WORD key) {
-    return std::find(std::begin(kKept), std::end(kKept), key) != std::end(kKept);
+    const std::span<const TCommandKey> commands = CommandKeys();
+    return std::any_of(commands.begin(), commands.end(),
+                       [key](const TCommandKey& c) { return c.key == key; });
 }

@@ -15,6 +15,8 @@ struct WebKeyCode {
 // Every key the page knows; a code not in it is delivered as 0.
 std::span<const WebKeyCode> WebKeyCodes();
 WORD VirtualKeyOfCode(std::string_view code);
-// The keys the program acts on, kept from the browser's own use (F1 would open help); every
-// other key is left to the browser too, so reloading and moving the focus keep working.
+// The first code that gives key (the main Enter, not the keypad's); empty if none does.
+std::string_view CodeOfVirtualKey(WORD key);
+// The program's command keys (CommandKeys), kept from the browser's own use (F1 would open
+// help); every other key is left to the browser, so reloading and moving the focus keep working.
 bool KeptFromBrowser(WORD key);

@@ -1,5 +1,6 @@
 // The page in a browser: the form's client area is the document's <canvas>, keys come from
-// the document and the buttons under the canvas, and errors go to the page's status line.
+// the document and from a button under the canvas for each of the program's command keys, and
+// errors go to the page's status line.
 // WaitEvent suspends the program (Asyncify) until the page delivers an event.
 #include <emscripten.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/CommandKeys.h"
 #include "platform/Graphics.h"
 #include "platform/WindowBackend.h"
 #include "platform/web/KeyCodes.h"
@@ -21,13 +23,21 @@ constexpr int kCtrlBit = 1 << 17;
 constexpr int kAltBit = 1 << 18;
 
 // clang-format off
-// The key table as lines of "code key kept", in one call: the page starts sooner.
-EM_JS(void, tetra_web_set_keys, (const char* table), {
+// The key table as lines of "code key kept", and the program's command keys as lines of "code
+// key name russian english" split by tabs, in one call: the page starts sooner.
+EM_JS(void, tetra_web_set_keys, (const char* table, const char* commands), {
     Module.tetraKeys = {};
     for (const line of UTF8ToString(table).split("\n")) {
         const [code, key, kept] = line.split(" ");
         if (code) {
             Module.tetraKeys[code] = {key : Number(key), kept : kept == "1"};
+        }
+    }
+    Module.tetraCommands = [];
+    for (const line of UTF8ToString(commands).split("\n")) {
+        const [code, key, name, russian, english] = line.split("\t");
+        if (name) {
+            Module.tetraCommands.push({code, key : Number(key), name, words : {russian, english}});
         }
     }
 });
@@ -78,25 +88,20 @@ EM_JS(void, tetra_web_open, (const char* caption, int width, int height, int bac
     window.addEventListener("resize", page.fit);
     page.context = canvas.getContext("2d", {alpha : false});
     document.addEventListener("keydown", page.onKeyDown);
-    // The buttons press the keys they name; the caption says what each one does ("F1 - ...").
-    const words = {};
-    const said = title.substring(title.indexOf(":") + 1);
-    for (const part of said.split(",")) {
-        const pair = part.split(" - ");
-        if (pair.length == 2) {
-            words[pair[0].trim()] = pair[1].trim();
-        }
-    }
-    page.buttons = Array.from(document.querySelectorAll("button[data-code]"));
-    for (const button of page.buttons) {
-        const known = Module.tetraKeys[button.dataset.code];
-        if (words[button.textContent]) {
-            button.title = words[button.textContent];
-        }
+    // A button for each command key, which presses it; its tooltip says what the key does.
+    const keys = document.getElementById("keys");
+    page.buttons = [];
+    for (const command of Module.tetraCommands) {
+        const button = document.createElement("button");
+        button.type = "button";
+        button.dataset.code = command.code;
+        button.textContent = command.name;
+        button.title = command.words.russian;
         // The focus stays where it was, so the next key goes to the document, not the button.
         button.addEventListener("mousedown", function(e) { e.preventDefault(); });
-        button.addEventListener("click", function(e) { deliver(known ? known.key : 0, e); });
-        button.disabled = false;
+        button.addEventListener("click", function(e) { deliver(command.key, e); });
+        keys.appendChild(button);
+        page.buttons.push(button);
     }
     status.textContent = "";
     status.className = "";
@@ -167,7 +172,13 @@ ClientSize WebBackend::Open(const WindowSetup& setup) {
         table.append(k.code);
         table += ' ' + std::to_string(k.key) + (KeptFromBrowser(k.key) ? " 1\n" : " 0\n");
     }
-    tetra_web_set_keys(table.c_str());
+    std::string commands;
+    for (const TCommandKey& c : CommandKeys()) {
+        commands.append(CodeOfVirtualKey(c.key));
+        commands += '\t' + std::to_string(c.key) + '\t' + c.name + '\t' + c.russian + '\t' +
+                    c.english + '\n';
+    }
+    tetra_web_set_keys(table.c_str(), commands.c_str());
     // The canvas is the client area, with no frame around it: the outer size is all of it.
     const TColor face = ColorToRGB(clBtnFace);  // 0x00BBGGRR
     const int background =
@@ -192,10 +203,8 @@ void WebBackend::Present(const PixelBuffer& pixels, PixelRect changed) {
     rgba_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     std::uint32_t* to = rgba_.data();
     for (int y = top; y < bottom; ++y) {
-        const std::uint32_t* from =
-            pixels.pixels.data() + static_cast<std::size_t>(y) * pixels.width + left;
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t p = from[x];
+        for (const std::uint32_t p : pixels.Row(y).subspan(static_cast<std::size_t>(left),
+                                                           static_cast<std::size_t>(width))) {
             *to++ = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
         }
     }
@@ -235,13 +244,11 @@ void WebBackend::Close() {
 
 }  // namespace
 
+// The page starts the program as it is: nothing to change first.
+void InitializeBackend() {}
+
 std::unique_ptr<WindowBackend> CreateWindowBackend() {
     return std::make_unique<WebBackend>();
-}
-
-// The page has no system colours: the class library's own hold.
-std::optional<std::uint32_t> PlatformSystemColour(int) {
-    return std::nullopt;
 }
 
 // No alert(), which would block the page: the status line shows the fault until the next key.

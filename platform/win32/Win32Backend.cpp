@@ -137,7 +137,8 @@ void Win32Backend::Present(const PixelBuffer& pixels, PixelRect changed) {
     info.bmiHeader.biBitCount = 32;  // 0x00RRGGBB words are BI_RGB's B, G, R, unused bytes
     info.bmiHeader.biCompression = BI_RGB;
     // Straight from the canvas's own memory: nothing is copied on this side.
-    const std::uint32_t* first = pixels.Data() + static_cast<std::size_t>(top) * pixels.width;
+    const std::uint32_t* first =
+        pixels.Pixels().subspan(static_cast<std::size_t>(top) * pixels.width).data();
     HDC dc = GetDC(window_);
     if (dc == nullptr) {
         throw Exception(Failure("draw in the window"));
@@ -252,12 +253,11 @@ LRESULT Win32Backend::Handle(UINT message, WPARAM w, LPARAM l) {
 
 }  // namespace
 
+// The window class is registered as the first window opens; nothing else is process-wide.
+void InitializeBackend() {}
+
 std::unique_ptr<WindowBackend> CreateWindowBackend() {
     return std::make_unique<Win32Backend>();
-}
-
-std::optional<std::uint32_t> PlatformSystemColour(int index) {
-    return static_cast<std::uint32_t>(GetSysColor(index)) & 0xFFFFFFu;
 }
 
 void ShowErrorBox(const std::string& title, const std::string& message) {

@@ -30,7 +30,7 @@ HICON CreateIconOfPixels(const PixelBuffer& pixels) {
     if (colour == nullptr) {
         return nullptr;
     }
-    std::memcpy(bits, pixels.pixels.data(), pixels.pixels.size() * sizeof(std::uint32_t));
+    std::memcpy(bits, pixels.Pixels().data(), pixels.Pixels().size_bytes());
 
     // One bit a pixel, rows padded to 16 bits; 1 is transparent.
     const int stride = (w + 15) / 16 * 2;

@@ -297,7 +297,8 @@ def group_prevented_keys(args, checks, browser):
     tab = open_page(browser, file_url(args.page), history=True)
     tab.eval("window.seen = []; window.addEventListener('keydown',"
              " e => seen.push([e.code, e.defaultPrevented]))")
-    kept = {"Enter", "F1", "F2", "Escape"}
+    # The program's command keys, whose buttons the page made from them.
+    kept = set(tab.eval("[...document.querySelectorAll('button')].map(b => b.dataset.code)"))
     for key in ("a", "enter", "f1", "f2", "f3", "tab", "shift", "space", "esc"):
         tab.key(key)
     tab.settled()
@@ -391,6 +392,11 @@ def main():
     parser.add_argument("--out-of-memory")
     args = parser.parse_args()
     checks = Checks()
+    needed = [args.page, args.replay, args.form, args.fails_once, args.out_of_memory]
+    missing = [path for path in needed if path and not os.path.isfile(path)]
+    if missing:
+        checks.check("the files the test needs are there", False, "no " + ", ".join(missing))
+        return checks.report()
     browser = Browser()
     try:
         GROUPS[args.group](args, checks, browser)

@@ -19,8 +19,7 @@ std::optional<PixelBuffer> GrabWindow(Display* d, Window w) {
     b.Resize(a.width, a.height);
     for (int y = 0; y < a.height; ++y) {
         for (int x = 0; x < a.width; ++x) {
-            b.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(a.width) +
-                     static_cast<std::size_t>(x)] = XGetPixel(image, x, y) & 0xFFFFFF;
+            b.At(x, y) = XGetPixel(image, x, y) & 0xFFFFFF;
         }
     }
     XDestroyImage(image);

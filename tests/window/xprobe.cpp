@@ -52,8 +52,7 @@ PixelBuffer TopLeft(const PixelBuffer& b, int width, int height) {
     part.Resize(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            part.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                        static_cast<std::size_t>(x)] = b.At(x, y);
+            part.At(x, y) = b.At(x, y);
         }
     }
     return part;
@@ -127,11 +126,10 @@ std::optional<PixelBuffer> InCorner(const PixelBuffer& picture, int width, int h
     }
     PixelBuffer b;
     b.Resize(width, height);
-    std::fill(b.pixels.begin(), b.pixels.end(), colour);
+    std::fill(b.Pixels().begin(), b.Pixels().end(), colour);
     for (int y = 0; y < std::min(height, picture.height); ++y) {
         for (int x = 0; x < std::min(width, picture.width); ++x) {
-            b.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                     static_cast<std::size_t>(x)] = picture.At(x, y);
+            b.At(x, y) = picture.At(x, y);
         }
     }
     return b;
@@ -161,8 +159,8 @@ int Cover(Display* d, Window w) {
     const auto shown = GrabWindow(d, cover);
     XDestroyWindow(d, cover);
     XSync(d, False);
-    if (!shown || std::count(shown->pixels.begin(), shown->pixels.end(), kRed) !=
-                      static_cast<long>(shown->pixels.size())) {
+    if (!shown || std::count(shown->Pixels().begin(), shown->Pixels().end(), kRed) !=
+                      static_cast<long>(shown->Pixels().size())) {
         std::fprintf(stderr, "xprobe: the cover did not hide the client area\n");
         return 1;
     }
@@ -293,7 +291,7 @@ int Probe(Display* d, int argc, char** argv) {
         const auto fillFor = [&](const PixelBuffer& actual) -> const PixelBuffer& {
             if (fill.width != actual.width || fill.height != actual.height) {
                 fill.Resize(actual.width, actual.height);
-                std::fill(fill.pixels.begin(), fill.pixels.end(), colour);
+                std::fill(fill.Pixels().begin(), fill.Pixels().end(), colour);
             }
             return fill;
         };

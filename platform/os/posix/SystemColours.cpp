@@ -1,8 +1,6 @@
-// No system colour scheme to follow: the colours of the platform the program comes from.
+// No system colour scheme to follow.
 #include "platform/os/SystemColours.h"
 
-#include "platform/Graphics.h"
-
-std::uint32_t SystemButtonFace() {
-    return kDefaultButtonFace;
+std::optional<std::uint32_t> SystemColour(int /*index*/) {
+    return std::nullopt;
 }

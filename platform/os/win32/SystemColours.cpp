@@ -3,6 +3,6 @@
 
 #include <windows.h>
 
-std::uint32_t SystemButtonFace() {
-    return GetSysColor(COLOR_BTNFACE) & 0xFFFFFFu;
+std::optional<std::uint32_t> SystemColour(int index) {
+    return static_cast<std::uint32_t>(GetSysColor(index)) & 0xFFFFFFu;
 }

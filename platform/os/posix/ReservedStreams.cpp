@@ -1,5 +1,5 @@
 // The standard streams' descriptors held from the start (POSIX).
-#include "platform/os/StandardStreams.h"
+#include "platform/os/ReservedStreams.h"
 
 #include <fcntl.h>
 #include <unistd.h>

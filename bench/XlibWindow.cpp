@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "platform/Graphics.h"
+#include "tools/FormSize.h"
 
 int main() {
     Display* d = XOpenDisplay(nullptr);

@@ -16,13 +16,14 @@ programs=("$build/app/tetra" "$build/bench/bare-window" "$build/bench/bare-windo
 # The environment each starts in, besides this script's.
 composefile=("" "" /dev/null "")
 work=$(mktemp -d)
-xvfb_pid=
-# shellcheck disable=SC2086
-trap 'kill $xvfb_pid 2>/dev/null; [[ -n ${KEEP:-} ]] && cp -r "$work" "$KEEP"; rm -rf "$work"' EXIT
-# shellcheck source=../tests/XSession.sh
-source "$(dirname "$0")/../tests/XSession.sh"
+# The tests' own way to start an X server (on a free display) and to stop it.
+support=$(cd "$(dirname "$0")/../tests/support" && pwd)
+fixture=("${TETRA_PYTHON:-/usr/bin/python3}" -B "$support/fixture.py" x11)
+trap '"${fixture[@]}" stop "$work/x-server"; [[ -n ${KEEP:-} ]] && cp -r "$work" "$KEEP"; rm -rf "$work"' EXIT
 # No reset when the last client leaves: the next run would wait for the server to start over.
-start_server -noreset || { echo "Xvfb did not start" >&2; exit 1; }
+"${fixture[@]}" start "$work/x-server" -noreset >/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
+DISPLAY=$(cat "$work/x-server/display")
+export DISPLAY
 # SDL's defaults, whatever the shell running this has chosen.
 unset WAYLAND_DISPLAY XCOMPOSEFILE
 

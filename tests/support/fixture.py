@@ -8,34 +8,34 @@ its runs), started before the first test that needs one and stopped after the la
   fixture.py wine stop [X_DIR]
   fixture.py wine run PROGRAM [ARG...]     PROGRAM in the prefix, made first if need be
 The wine commands take the prefix from WINEPREFIX (the build's TETRA_WINE_ENV)."""
-import inspect
+import importlib
 import sys
 
-import sway
-import wine
-import xserver
 from harness import Failed
 
+# (server, action): the module and function that do it, and how many arguments they take at
+# least and at most (None: any number). The modules are imported as they are needed: the build
+# runs every program it tests under wine through "wine run", which should cost little.
 ACTIONS = {
-    ("x11", "start"): lambda folder, *xvfb: xserver.fixture_start(folder, *xvfb),
-    ("x11", "stop"): lambda folder: xserver.fixture_stop(folder),
-    ("sway", "start"): lambda folder: sway.start(folder) and None,
-    ("sway", "stop"): lambda folder: sway.stop(folder),
-    ("wine", "start"): lambda x_folder=None: wine.start_server(x_folder),
-    ("wine", "stop"): lambda _x_folder=None: wine.stop_server(),
-    ("wine", "run"): wine.run,
+    ("x11", "start"): ("xserver", "fixture_start", 1, None),
+    ("x11", "stop"): ("xserver", "fixture_stop", 1, 1),
+    ("sway", "start"): ("sway", "start", 1, 1),
+    ("sway", "stop"): ("sway", "stop", 1, 1),
+    ("wine", "start"): ("wine", "start_server", 0, 1),
+    ("wine", "stop"): ("wine", "stop_server", 0, 1),
+    ("wine", "run"): ("wine", "run", 1, None),
 }
 
 
 def main(argv):
-    action = ACTIONS.get(tuple(argv[:2]))
-    try:
-        inspect.signature(action).bind(*argv[2:])
-    except (TypeError, ValueError):
+    module, function, least, most = ACTIONS.get(tuple(argv[:2]), (None, None, 0, 0))
+    args = argv[2:]
+    if module is None or len(args) < least or (most is not None and len(args) > most):
         print(__doc__, file=sys.stderr)
         return 2
+    action = getattr(importlib.import_module(module), function)
     try:
-        action(*argv[2:])
+        action(*args)
     except (Failed, OSError) as error:
         print(f"fixture.py {' '.join(argv[:2])}: {error}", file=sys.stderr)
         return 1

@@ -4,7 +4,6 @@ cleaned up on a pass, a failure or a signal. Every wait is bounded.
 
 A suite is a script that ends with harness.main(CASES, TOOLS): CASES maps each case's name to a
 function taking the Run, TOOLS names the programs the suite is given (--NAME PATH each)."""
-import argparse
 import os
 import shutil
 import signal
@@ -12,7 +11,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import traceback
 from pathlib import Path
 
 SKIPPED = 77  # the exit code CTest is told to read as a skipped test
@@ -47,17 +45,17 @@ def wait_until(condition, timeout, interval=0.05):
 def call(argv, timeout=60, **options):
     """Runs a command to its end; its standard output as text. Failed when it exits with other
     than 0 or outlasts timeout seconds, with what it wrote to standard error."""
+    argv = [str(a) for a in argv]
     try:
-        done = subprocess.run([str(a) for a in argv], capture_output=True, timeout=timeout,
+        done = subprocess.run(argv, capture_output=True, timeout=timeout,
                               stdin=options.pop("stdin", subprocess.DEVNULL), **options)
     except subprocess.TimeoutExpired:
-        raise Failed(f"{Path(str(argv[0])).name} still running after {timeout} s") from None
-    out = done.stdout.decode(errors="replace") if isinstance(done.stdout, bytes) else done.stdout
+        raise Failed(f"{Path(argv[0]).name} still running after {timeout} s") from None
     if done.returncode != 0:
-        err = done.stderr.decode(errors="replace") if isinstance(done.stderr, bytes) else done.stderr
-        raise Failed(f"{Path(str(argv[0])).name} {' '.join(str(a) for a in argv[1:])}: exit code "
-                     f"{done.returncode}{': ' + err.strip() if err.strip() else ''}")
-    return out
+        err = done.stderr.decode(errors="replace").strip()
+        raise Failed(f"{Path(argv[0]).name} {' '.join(argv[1:])}: exit code {done.returncode}"
+                     f"{': ' + err if err else ''}")
+    return done.stdout.decode(errors="replace")
 
 
 class Process:
@@ -188,6 +186,7 @@ class Run:
             try:
                 action(*args)
             except Exception:  # noqa: BLE001  every cleanup runs, whatever one of them meets
+                import traceback
                 traceback.print_exc()
         shutil.rmtree(self.work, ignore_errors=True)
 
@@ -214,6 +213,10 @@ def main(cases, tools=(), optional=(), options=None):
     """Runs the case named on the command line: "SCRIPT CASE --TOOL PATH...". A case that
     raises ends as one failed check; a case with no check at all fails; Skip exits with 77.
     options(parser), if given, adds arguments of the suite's own."""
+    # Imported here, not with the rest: the fixtures' "wine run" loads this module for every
+    # program the build tests under wine, and needs neither.
+    import argparse
+    import traceback
     parser = argparse.ArgumentParser(description=sys.modules["__main__"].__doc__)
     parser.add_argument("case", choices=sorted(cases))
     for tool in tools:

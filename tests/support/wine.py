@@ -4,6 +4,7 @@ first; the server started before the first test and kept until the last (the win
 that no test's wine ever finds it on its way out; programs run in the prefix."""
 import fcntl
 import os
+import signal
 import subprocess
 from pathlib import Path
 
@@ -38,6 +39,9 @@ def make_prefix():
 def run(program, *args):
     """Runs a program in the prefix, making the prefix first if need be: the build's emulator."""
     make_prefix()
+    # As a shell would start it: Python ignores SIGPIPE and SIGXFSZ, which an exec keeps.
+    for number in (signal.SIGPIPE, signal.SIGXFSZ):
+        signal.signal(number, signal.SIG_DFL)
     os.execvp(program, [program, *args])
 
 
@@ -67,7 +71,7 @@ def start_server(x_server_folder=None):
     set_button_face(WINDOWS_BUTTON_FACE, env=env)
 
 
-def stop_server():
+def stop_server(_x_server_folder=None):
     """Ends the server and whatever still runs in the prefix."""
     _server("-k")
 

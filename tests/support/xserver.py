@@ -9,7 +9,9 @@ import subprocess
 import time
 from pathlib import Path
 
+import form
 from harness import Failed, call, wait_until
+from pictures import Replay
 
 SCREEN = ["-screen", "0", "1280x1024x24", "-nolisten", "tcp"]
 
@@ -229,3 +231,29 @@ def box_dismissed(main_window, box, timeout=5):
     closes it, and it goes."""
     xdotool("windowfocus", "--sync", box, "key", "Escape")
     box_gone(main_window, timeout)
+
+
+class ProgramWindow:
+    """A program under test and its X window (app and win once started), with what the checks
+    of it need at hand: the form's facts, tetra-replay's pictures and xprobe."""
+
+    exit_wait = 5  # seconds the program may take to end
+
+    def __init__(self, run):
+        self.run = run
+        self.tools = run.tools
+        self.form = form.facts(run.tools.form_facts)
+        self.probe = Probe(run.tools.xprobe)
+        self.replay = Replay(run.tools.replay, run.work)
+        self.app = None
+        self.win = None
+
+    def caption_is_exact(self):
+        """The title as the server holds it is the form's caption, byte for byte."""
+        got, expected = title_bytes(self.win), self.form.caption.encode()
+        if got != expected:
+            raise Failed(f"got      {got.hex()}\nexpected {expected.hex()}")
+
+    def ends_with_esc(self, what="Esc ends the program with 0"):
+        xdotool("key", "Escape")
+        self.run.check(what, self.app.ends_with, 0, self.exit_wait)

@@ -66,7 +66,8 @@ class Window:
         if node is None:
             raise Failed("the window is gone")
         rect, inner = node["rect"], node["window_rect"]
-        return f"{rect['x'] + inner['x']},{rect['y'] + inner['y']} {inner['width']}x{inner['height']}"
+        x, y = rect["x"] + inner["x"], rect["y"] + inner["y"]
+        return f"{x},{y} {inner['width']}x{inner['height']}"
 
     def comes_to_show(self, expected_for):
         """The client area comes to equal the picture that expected_for gives for a screenshot

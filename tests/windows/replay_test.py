@@ -89,7 +89,8 @@ def case_as_a_user(run):
     f = Folder(run)
     context = "the README's JSON line"
     readme = Path(run.tools.readme).read_text().splitlines()
-    marker = [i for i, line in enumerate(readme) if "$ tetra-replay --json f1*113 | tail -1" in line]
+    command = "$ tetra-replay --json f1*113 | tail -1"
+    marker = [i for i, line in enumerate(readme) if command in line]
     expected = readme[marker[0] + 1].strip() if marker else ""
     run.check(f"{context}: found in the README", expected.startswith('{"step":113,'),
               detail=expected)

@@ -13,28 +13,19 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
-import form  # noqa: E402
 import harness  # noqa: E402
 import wine  # noqa: E402
 import xserver  # noqa: E402
 from harness import Failed, call, wait_until  # noqa: E402
-from pictures import Replay  # noqa: E402
 from xserver import xdotool  # noqa: E402
 
-EXIT_WAIT = 10  # seconds: wine ends a program more slowly
-
-
-class Window:
+class Window(xserver.ProgramWindow):
     """tetra.exe under wine and its X window."""
 
+    exit_wait = 10  # wine ends a program more slowly
+
     def __init__(self, run):
-        self.run = run
-        self.tools = run.tools
-        self.form = form.facts(run.tools.form_facts)
-        self.probe = xserver.Probe(run.tools.xprobe)
-        self.replay = Replay(run.tools.replay, run.work)
-        self.app = None
-        self.win = None
+        super().__init__(run)
         self.keys = []  # tetra-replay's keys for what was pressed so far
 
     def winprobe(self, *args):
@@ -99,10 +90,6 @@ class Window:
     def cleared(self):
         self.probe.fills(self.win, self.winprobe("button-face"))
 
-    def ends_with_esc(self, what="Esc ends the program with 0"):
-        xdotool("key", "Escape")
-        self.run.check(what, self.app.ends_with, 0, EXIT_WAIT)
-
 
 def icon_rows(icon_file):
     """The icon's text read independently of the program: one line a row of AARRGGBB words."""
@@ -121,11 +108,7 @@ def case_startup(run):
     run.check("frame at the form's place and size, the X window its client area", w.frame_is,
               f.left, f.top, f.width, f.height)
 
-    def caption_exact():
-        got, expected = xserver.title_bytes(w.win), f.caption.encode()
-        if got != expected:
-            raise Failed(f"got      {got.hex()}\nexpected {expected.hex()}")
-    run.check("caption exact, trailing blank included", caption_exact)
+    run.check("caption exact, trailing blank included", w.caption_is_exact)
 
     def window_icon_is_the_icon():
         """_NET_WM_ICON: width, height, then the pixels, as wine set them."""
@@ -254,14 +237,14 @@ def case_end_close_button(run):
     if run.check("window appears", w.start):
         w.probe("close", w.win)
         run.check("the close button (WM_DELETE_WINDOW) ends it with 0", w.app.ends_with, 0,
-                  EXIT_WAIT)
+                  w.exit_wait)
 
 
 def case_end_alt_f4(run):
     w = Window(run)
     if run.check("window appears", w.start):
         xdotool("key", "alt+F4")
-        run.check("Alt+F4 ends it with 0", w.app.ends_with, 0, EXIT_WAIT)
+        run.check("Alt+F4 ends it with 0", w.app.ends_with, 0, w.exit_wait)
 
 
 def case_end_taskkill(run):
@@ -269,7 +252,7 @@ def case_end_taskkill(run):
     if run.check("window appears with command-line arguments", w.start, "--some", "-args"):
         subprocess.run([wine.WINE, "taskkill", "/im", "tetra.exe"], capture_output=True,
                        timeout=60, check=False)
-        run.check("taskkill without /F ends it with 0", w.app.ends_with, 0, EXIT_WAIT)
+        run.check("taskkill without /F ends it with 0", w.app.ends_with, 0, w.exit_wait)
 
 
 def case_end_no_display(run):

@@ -16,27 +16,16 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
-import form  # noqa: E402
 import harness  # noqa: E402
 import xserver  # noqa: E402
 from harness import Failed, Skip, wait_until  # noqa: E402
-from pictures import Replay  # noqa: E402
 from xserver import xdotool  # noqa: E402
 
 LOST = "tetra: the connection to the display is lost"
 
 
-class Window:
+class Window(xserver.ProgramWindow):
     """The program under test and its window, on the display that the run uses."""
-
-    def __init__(self, run):
-        self.run = run
-        self.tools = run.tools
-        self.form = form.facts(run.tools.form_facts)
-        self.probe = xserver.Probe(run.tools.xprobe)
-        self.replay = Replay(run.tools.replay, run.work)
-        self.app = None
-        self.win = None
 
     def start(self, *args, program=None, launch=(), env=None, **options):
         """Starts the program (after a launcher that execs it, if any) and waits until its one
@@ -80,10 +69,6 @@ class Window:
         """The client area shows the background alone."""
         self.probe.fills(self.win, self.form.colour)
 
-    def ends_with_esc(self, what="Esc ends the program with 0"):
-        xdotool("key", "Escape")
-        self.run.check(what, self.app.ends_with, 0)
-
     def box_appears(self, key):
         """The key makes the error box appear."""
         xdotool("key", key)
@@ -126,12 +111,7 @@ def case_startup(run):
     f = w.form
     run.check(f"placed at ({f.left},{f.top}), client area {f.width}x{f.height} without a window "
               "manager", xserver.geometry_is, w.win, f.left, f.top, f.width, f.height)
-
-    def caption_exact():
-        got, expected = xserver.title_bytes(w.win), f.caption.encode()
-        if got != expected:
-            raise Failed(f"got      {got.hex()}\nexpected {expected.hex()}")
-    run.check("caption exact, trailing blank included", caption_exact)
+    run.check("caption exact, trailing blank included", w.caption_is_exact)
     w.ends_with_esc()
 
 

@@ -104,7 +104,8 @@ echo "== web page build and tests"
 start=$SECONDS
 # The page's pictures are compared with the Linux tetra-replay built above.
 cmake --preset web -DTETRA_WERROR=$werror -DTETRA_HOST_REPLAY="$PWD/build/main/replay/tetra-replay" \
-    >/dev/null
+    -DTETRA_HOST_PNG_PIXELS="$PWD/build/main/tests/support/png-pixels" \
+    -DTETRA_HOST_FORM_FACTS="$PWD/build/main/tools/form-facts" >/dev/null
 cmake --build --preset web -j"$jobs"
 ctest --preset web -j"$jobs"
 cpack --preset web | tail -n 1
@@ -113,9 +114,12 @@ echo "Web build, tests and zip: $((SECONDS - start)) s"
 echo "== Windows build and tests"
 start=$SECONDS
 # tetra-replay.exe is compared with the Linux tetra-replay built above, tetra.exe's window is
-# read back with the Linux build's xprobe, and its icon is written by the Linux build's tool.
+# read back with the Linux build's xprobe, the pictures with its png-pixels, the form's facts
+# are its form-facts', and the icon is written by its icon tool.
 cmake --preset windows -DTETRA_WERROR=$werror -DTETRA_HOST_REPLAY="$PWD/build/main/replay/tetra-replay" \
-    -DTETRA_HOST_XPROBE="$PWD/build/main/tests/window/xprobe" \
+    -DTETRA_HOST_XPROBE="$PWD/build/main/tests/support/xprobe" \
+    -DTETRA_HOST_PNG_PIXELS="$PWD/build/main/tests/support/png-pixels" \
+    -DTETRA_HOST_FORM_FACTS="$PWD/build/main/tools/form-facts" \
     -DTETRA_HOST_ICON_TO_ICO="$PWD/build/main/tools/icon-to-ico" >/dev/null
 cmake --build --preset windows -j"$jobs"
 ctest --preset windows -j"$jobs"

@@ -9,8 +9,8 @@ import sys
 import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
-                                "web"))
-from devtools import Browser, Tab  # noqa: E402
+                                "support"))
+from chromium import Browser, Tab  # noqa: E402
 
 # Put in before any script of the page: the time of each putImageData and of each key event,
 # in milliseconds since navigation start, and the rectangle each putImageData covered.

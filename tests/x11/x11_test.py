@@ -1,10 +1,13 @@
 """The window program in a real X server (Xvfb), one case a CTest test: place, size, caption,
 pixels after real key events (xdotool) against tetra-replay's picture of the same keys, expose
-and resize, the key codes of real key events, and every way it starts, fails and ends.
+and resize, the key codes of real key events, keys held over a focus change and a deep key
+backlog, the screen saver left to the desktop, the background on servers of two depths, and
+every way it starts, fails and ends.
 The cases on the shared server take the Xvfb of the CTest fixture (TETRA_X_SERVER), else one of
 their own; the others start servers of their own, which they stop, kill or starve.
 Usage: x11_test.py CASE --tetra TETRA --replay TETRA_REPLAY --xprobe XPROBE
-           --fails-once TETRA_FAILS_ONCE --key-echo TETRA_KEY_ECHO --form-facts FORM_FACTS"""
+           --fails-once TETRA_FAILS_ONCE --key-echo TETRA_KEY_ECHO --form-facts FORM_FACTS
+           --screen-saver X_SCREEN_SAVER --key-flood KEY_FLOOD --depth-probe DEPTH_PROBE"""
 import functools
 import os
 import re
@@ -17,6 +20,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
 import harness  # noqa: E402
+import session_bus  # noqa: E402
 import xserver  # noqa: E402
 from harness import Failed, Skip, wait_until  # noqa: E402
 from xserver import xdotool  # noqa: E402
@@ -27,16 +31,17 @@ LOST = "tetra: the connection to the display is lost"
 class Window(xserver.ProgramWindow):
     """The program under test and its window, on the display that the run uses."""
 
-    def start(self, *args, program=None, launch=(), env=None, **options):
+    def start(self, *args, program=None, launch=(), env=None, cleared=None, **options):
         """Starts the program (after a launcher that execs it, if any) and waits until its one
-        viewable client window is up, cleared to the background colour, and has the focus.
-        Under a window manager the client is the window the manager has taken on (not its
-        frame, nor a window still waiting for it); else the top-level one."""
+        viewable client window is up, cleared to the background colour (as cleared() finds it,
+        if given), and has the focus. Under a window manager the client is the window the
+        manager has taken on (not its frame, nor a window still waiting for it); else the
+        top-level one."""
         self.app = self.run.start([*launch, program or self.tools.tetra, *args], env=env,
                                   **options)
         try:
             self.win = self.probe.client_window(self.app.pid)
-            self.probe.fills(self.win, self.form.colour)
+            (cleared or self.empty)()
             xdotool("windowfocus", "--sync", self.win)
         except Failed as failure:
             raise Failed(f"{failure}{self.app.stderr_note()}") from None
@@ -676,6 +681,253 @@ def case_message_box_server_dies(run):
                   detail=w.app.stderr())
 
 
+def lines_of(app):
+    """The lines a key-echo has written: one a key its form received."""
+    return app.stdout().splitlines()
+
+
+def received_after(app, before, line, timeout=5):
+    """The key-echo receives one key after its first before lines, and it is line ("CODE SHIFT
+    ALT CTRL"); waited for up to timeout seconds."""
+    wait_until(lambda: len(lines_of(app)) > before, timeout)
+    got = lines_of(app)[before:]
+    if got != [line]:
+        raise Failed(f"got '{';'.join(got)}', expected '{line}'")
+
+
+# A key held down over a focus change, and the line the other window's key-echo writes for it.
+HELD_KEYS = [("Shift_L", "16 1 0 0"), ("Control_L", "17 0 0 1"), ("Alt_L", "18 0 1 0"),
+             ("a", "65 0 0 0")]
+
+
+def case_held_keys(run):
+    """A key already down when the window gets the focus is no key press, as on Windows: Shift,
+    Ctrl, Alt or a letter pressed in another window and released once the focus has come leave
+    the figure as it was, and the form receives no key for them; a key pressed after the focus
+    arrives draws, a modifier still held from before counted in its shift state."""
+    # The X server repeats no held key here: a key held past the repeat delay would rightly
+    # reach the window with the focus, in presses of its own.
+    xserver.start(run, "-r").use()
+    other, w = Window(run), Window(run)
+    if not run.check("another window appears, to have the focus first", other.start,
+                     program=run.tools.key_echo, name="other"):
+        return
+    if not run.check("window appears", w.start, program=run.tools.key_echo):
+        return
+    mark = [0]  # the form's lines before the key under test
+
+    def next_key_draws(key, replay_keys, line):
+        """The key draws as tetra-replay draws the keys, and it is the only key the form has
+        received since the mark: no key came with the focus."""
+        w.shows_keys(key, replay_keys)
+        received_after(w.app, mark[0], line)
+
+    def held_over_focus(keysym, line, replay_keys):
+        """The key goes down in the other window, which receives it; then the focus comes to the
+        window, where the key is let go. The figure is as it was."""
+        before = len(lines_of(other.app))
+        xdotool("windowfocus", "--sync", other.win, "keydown", keysym)
+        received_after(other.app, before, line)
+        xdotool("windowfocus", "--sync", w.win, "keyup", keysym)
+        w.probe.shows(w.win, w.replay.png(replay_keys.split()))
+
+    keys = "enter"
+    mark[0] = len(lines_of(w.app))
+    run.check("Enter draws the figure", next_key_draws, "Return", keys, "13 0 0 0")
+    for keysym, line in HELD_KEYS:
+        mark[0] = len(lines_of(w.app))
+        run.check(f"{keysym} held over a focus change leaves the figure as it was",
+                  held_over_focus, keysym, line, keys)
+        keys += " f1"
+        run.check("and F1 after it turns the figure, the only key received", next_key_draws,
+                  "F1", keys, "112 0 0 0")
+    # Still held when the next key comes: that key has it in its shift state, as on Windows.
+    mark[0] = len(lines_of(w.app))
+    xdotool("windowfocus", "--sync", other.win, "keydown", "Shift_L", "windowfocus", "--sync",
+            w.win)
+    keys += " shift+f2"
+    run.check("Shift held over a focus change, then F2: mirrors, with Shift in its shift state",
+              next_key_draws, "F2", keys, "113 1 0 0")
+    mark[0] = len(lines_of(w.app))
+    xdotool("keyup", "Shift_L")
+    keys += " enter"
+    run.check("Enter after Shift is let go draws, the only key received", next_key_draws,
+              "Return", keys, "13 0 0 0")
+    w.ends_with_esc()
+
+
+def case_screen_saver(run):
+    """The window leaves the screen saver and the screen lock to the desktop: on a session bus
+    of the case's own it makes no ScreenSaver.Inhibit call (nor the SimulateUserActivity calls
+    that go with one), though it does connect there; and the X server's own saver comes on while
+    it is open."""
+    xserver.start(run).use()
+    bus = {}
+
+    def start_bus():
+        """A session bus of the case's own, and a monitor that logs all of it."""
+        bus["address"] = session_bus.start(run)
+        bus["monitor"] = run.start(["dbus-monitor", "--address", bus["address"]], name="monitor",
+                                   err=subprocess.STDOUT)
+
+    def log():
+        return bus["monitor"].stdout()
+
+    def marker(name):
+        """A signal sent on the bus, and seen in the monitor's log. The bus hands out what it is
+        given in order, so all it handled before is logged by then. Sent again until seen: the
+        monitor misses what comes before it has started."""
+        seen = re.compile(rf"member={name}$", re.M)
+        for _ in range(40):
+            harness.call(["dbus-send", f"--bus={bus['address']}", "--type=signal", "/tetra/test",
+                          f"tetra.test.{name}"])
+            if wait_until(lambda: seen.search(log()), 0.5):
+                return
+        raise Failed(f"the monitor never saw {name}")
+
+    def seen_while_starting():
+        """What the bus saw from the first marker to the second: the program's start, and its
+        window up."""
+        lines = log().splitlines()
+        first = next((i for i, line in enumerate(lines) if line.endswith("member=BeforeStart")),
+                     None)
+        if first is None:
+            raise Failed("no BeforeStart in the monitor's log")
+        last = next((i for i, line in enumerate(lines[first:], first)
+                     if line.endswith("member=WindowUp")), len(lines) - 1)
+        return lines[first:last + 1]
+
+    def connected():
+        """Besides the second marker's sender, someone (the program) said Hello."""
+        seen = seen_while_starting()
+        if sum(line.endswith("member=Hello") for line in seen) < 2:
+            raise Failed("\n".join(seen))
+
+    def no_inhibit():
+        calls = re.findall(r"^.*member=(?:Inhibit|SimulateUserActivity)$", log(), re.M)
+        if calls:
+            raise Failed("\n".join(calls))
+
+    if not run.check("a session bus of the case's own", start_bus) or \
+            not run.check("its monitor logs it", marker, "BeforeStart"):
+        return
+    w = Window(run)
+    if not run.check("window appears", w.start):
+        return
+    run.check("the bus has seen all of the start", marker, "WindowUp")
+    run.check("the program connects to the session bus", connected)
+    run.check("no ScreenSaver.Inhibit call, no SimulateUserActivity", no_inhibit)
+    run.check("the X server's saver, set to 1 s without input, comes on while the window is open",
+              harness.call, [run.tools.screen_saver, 1, 10000])
+    w.ends_with_esc()
+
+
+def case_key_backlog(run, count=100000):
+    """No key is lost however deep the backlog: count presses of F1 and one of F2, queued at
+    once through XTest, all reach the form, in the order sent, and the window then shows
+    tetra-replay's picture of those keys; a key after them still draws, and so does a key behind
+    a backlog of events that SDL makes nothing of."""
+    xserver.start(run).use()
+    w = Window(run)
+    if not run.check("window appears", w.start, program=run.tools.key_echo):
+        return
+
+    def received():
+        return Path(w.app.out).read_bytes().count(b"\n")
+
+    def all_arrive():
+        """The form receives count + 1 keys, waited for as long as they keep coming: count F1
+        (112), then the F2 (113)."""
+        last, still = -1, 0
+        while (got := received()) < count + 1:
+            if got == last:
+                still += 1
+            else:
+                still, last = 0, got
+            # Keys come by the thousand a second while the backlog is read: for 30 s none has.
+            if still >= 300:
+                raise Failed(f"{got} of {count + 1} keys arrived")
+            time.sleep(0.1)
+        lines = lines_of(w.app)
+        f1 = lines.count("112 0 0 0")
+        if len(lines) != count + 1 or f1 != count or lines[-1] != "113 0 0 0":
+            raise Failed(f"{len(lines)} keys, {f1} of them F1, the last '{lines[-1]}'")
+
+    def behind_quiet_events(replay_keys):
+        """A key behind more than a batch of the window's events that SDL makes no event of (its
+        name set again and again while the program is stopped) still draws: the program never
+        sleeps on what it holds back."""
+        names = []
+        for i in range(1, 401):
+            names += ["set_window", "--name", f"name {i}", w.win]
+        w.app.send(signal.SIGSTOP)
+        try:
+            xdotool(*names, "key", "F1")
+        finally:
+            w.app.send(signal.SIGCONT)
+        w.probe.shows(w.win, w.replay.png([*replay_keys.split(), "f1"]))
+
+    keys = f"f1*{count} f2"
+    run.check(f"{count} presses of F1 and one of F2 sent at once", harness.call,
+              [run.tools.key_flood, "F1", count, "F2"])
+    run.check("all of them reach the form, the F2 last", all_arrive)
+    run.check("the window shows tetra-replay's picture of them",
+              lambda: w.probe.shows(w.win, w.replay.png(keys.split())))
+    keys += " f2"
+    run.check("a key after the backlog draws", w.shows_keys, "F2", keys)
+    run.check("a key behind 400 events that SDL makes nothing of draws", behind_quiet_events, keys)
+    w.ends_with_esc()
+
+
+def background_at(run, depth):
+    """The window's background is the form's colour in the X server itself, at the server's
+    depth: the window appears cleared to it, keys draw as tetra-replay draws them, and where the
+    window is exposed while the program cannot paint (stopped), the server paints it in that
+    colour. At 16 bits the window's pixels are not the canvas's and every present converts
+    them. The pixels are read back as the server's depth holds them (depth-probe)."""
+    # A later -screen 0 stands for the 24-bit one of every other server.
+    xserver.start(run, "-screen", "0", f"1280x1024x{depth}").use()
+    w = Window(run)
+
+    def deep():
+        info = harness.call(["xdpyinfo"])
+        if not re.search(rf"depth of root window: *{depth} planes", info):
+            raise Failed(info)
+
+    def cleared():
+        harness.call([run.tools.depth_probe, "fill", w.win, w.form.colour, 5000])
+
+    def draws(key, replay_keys):
+        """The key, against tetra-replay's picture of the keys so far."""
+        xdotool("key", key)
+        harness.call([run.tools.depth_probe, "compare", w.win, w.replay.png(replay_keys.split()),
+                      5000])
+
+    def painted_by_the_server():
+        """Unmapped and mapped while the program is stopped: the server paints it."""
+        w.app.send(signal.SIGSTOP)
+        try:
+            xdotool("windowunmap", "--sync", w.win, "windowmap", "--sync", w.win)
+            cleared()
+        finally:
+            w.app.send(signal.SIGCONT)
+
+    run.check(f"the server is {depth} bits deep", deep)
+    if not run.check("window appears, cleared to the form's colour", w.start, cleared=cleared):
+        return
+    run.check("Enter draws the figure", draws, "Return", "enter")
+    run.check("F1 turns it", draws, "F1", "enter f1")
+    run.check("mapped again while the program is stopped, the server clears it",
+              painted_by_the_server)
+    xdotool("windowfocus", "--sync", w.win)
+    run.check("F2 after it mirrors the figure", draws, "F2", "enter f1 f2")
+    xdotool("windowunmap", "--sync", w.win, "windowmap", "--sync", w.win)
+    run.check("after an unmap and a map the client area is cleared", cleared)
+    xdotool("windowfocus", "--sync", w.win)
+    run.check("a key draws again", draws, "F1", "enter f1 f2 f1")
+    w.ends_with_esc()
+
+
 CASES = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}
 CASES["closed_stderr"] = functools.partial(closed_stderr, box=False)
 CASES["closed_stderr_box"] = functools.partial(closed_stderr, box=True)
@@ -683,10 +935,13 @@ for _moment in ("starting", "shown", "box"):
     for _signal in ("INT", "TERM"):
         CASES[f"sig{_signal.lower()}_{_moment}"] = functools.partial(signal_at, moment=_moment,
                                                                      name=_signal)
+for _depth in (24, 16):
+    CASES[f"background_{_depth}"] = functools.partial(background_at, depth=_depth)
 
 if __name__ == "__main__":
     # The window is the X server's alone: no Wayland beside it, no Compose table of the caller's.
     for _name in ("WAYLAND_DISPLAY", "XCOMPOSEFILE"):
         os.environ.pop(_name, None)
     sys.exit(harness.main(CASES, tools=["tetra", "replay", "xprobe", "fails-once", "key-echo",
-                                        "form-facts"]))
+                                        "form-facts", "screen-saver", "key-flood",
+                                        "depth-probe"]))

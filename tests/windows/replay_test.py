@@ -3,8 +3,9 @@ bytes on stdout as on Linux ("\\n" line ends), exit codes, whole-or-nothing file
 place where Windows reads a name its own way (one new file under two names, a named pipe served
 by another program, links, file attributes, messages beside the Linux build's, a closed pipe, a
 name that is not Unicode text, Cyrillic text in a console, a name taken while the picture is
-written); and everything beside the Linux build's tetra-replay: the same bytes on stdout, exit
-codes, messages and pictures. Every file and link is made in the case's own scratch folder:
+written, writers of one picture racing); and everything beside the Linux build's tetra-replay:
+the same bytes on stdout, exit codes, messages and pictures, the framed pictures, GIFs and
+tables. Every file and link is made in the case's own scratch folder:
 under wine a Unix path reaches the host's own files. WINEPREFIX names the prefix, whose server
 runs already (the wine fixture).
 Usage: replay_test.py CASE --tetra-replay TETRA-REPLAY.EXE --helper REPLAY-HELPER.EXE
@@ -12,6 +13,7 @@ Usage: replay_test.py CASE --tetra-replay TETRA-REPLAY.EXE --helper REPLAY-HELPE
            --form-facts FORM_FACTS]"""
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -540,6 +542,241 @@ def case_matches_linux(run):
                         (f / "linux.svg").read_text().splitlines(keepends=True))
     windows_svg = (f / "windows.svg").read_text() if (f / "windows.svg").exists() else ""
     run.check(f"the SVG as Linux's, the button face #{face}", windows_svg == linux_svg)
+
+
+# Options of the framed pictures and GIFs, each against the Linux build's, after these keys.
+FRAMED = ["--gif a.gif --background white --delay 50",
+          "--gif a.gif --background none --crop --scale 2",
+          "--gif a.gif --background #336699 --crop=0 --delay 2000",
+          "--png a.png --background none --crop --scale 3",
+          "--png a.png --background white --scale 2"]
+FRAMED_KEYS = "f1*3 f2 enter x f1".split()
+
+
+def decoded(path):
+    """What Pillow decodes a picture to: its format, size, frames and loop, then per frame its
+    place, delay and disposal and its RGBA pixels (transparent ones as 0). Failed if Pillow
+    cannot read it."""
+    from PIL import Image  # Pillow, a reader that is not ours; only this case needs it
+    try:
+        image = Image.open(path)
+        frames = getattr(image, "n_frames", 1)
+        facts = [(image.format, image.size, frames, image.info.get("loop"))]
+        for k in range(frames):
+            image.seek(k)
+            facts.append((k, image.tile[0][1] if image.tile else None,
+                          image.info.get("duration"), getattr(image, "disposal_method", None)))
+            facts.append(tuple(p if p[3] else (0, 0, 0, 0)
+                               for p in image.convert("RGBA").getdata()))
+    except (OSError, ValueError) as error:
+        raise Failed(f"Pillow cannot read {Path(path).name}: {error}") from None
+    return facts
+
+
+def first_difference(linux, windows):
+    """'' if the decoded pictures are alike, else what first differs."""
+    for i, (a, b) in enumerate(zip(linux, windows)):
+        if a != b:
+            shown = [str(v)[:200] for v in (a, b)]
+            return f"item {i}: Linux {shown[0]}, tetra-replay.exe {shown[1]}"
+    return "" if len(linux) == len(windows) else f"{len(linux)} items, {len(windows)} on Windows"
+
+
+def case_outputs(run):
+    """tetra-replay.exe's framed pictures, GIFs and tables against the Linux build's: the GIFs
+    decode (by Pillow) to the same frames, places and delays, the PNGs to the same pixels and
+    transparency, the SVGs and tables are the same bytes; and a cropped picture of nothing but
+    background (the button face made black, the colour of the lines) is refused. A background
+    of their own keeps the two systems' button faces out of the comparisons."""
+    f = Folder(run)
+    host = run.tools.host_replay
+    if not run.check("a Linux tetra-replay is given", bool(host)):
+        return
+    for options in FRAMED:
+        args = [*options.split(), *FRAMED_KEYS]
+        name = f / options.split()[1]
+        linux = subprocess.run([host, *args], cwd=f.path, capture_output=True, timeout=60,
+                               check=False)
+        if not run.check(f"'{options}': Linux writes it", linux.returncode == 0,
+                         detail=linux.stderr.decode(errors="replace")):
+            continue
+        try:
+            expected = decoded(name)
+        except Failed as failure:
+            run.check(f"'{options}': Pillow reads Linux's {name.name}", False, detail=str(failure))
+            continue
+        name.unlink()
+        f.replay(*args)
+        f.exits(f"'{options}'", 0)
+        got = None
+        try:
+            got = decoded(name)
+        except Failed as failure:
+            run.check(f"'{options}': Pillow reads tetra-replay.exe's {name.name}", False,
+                      detail=str(failure))
+        if got is not None:
+            run.check(f"'{options}': decoded as Linux's", not first_difference(expected, got),
+                      detail=first_difference(expected, got))
+        name.unlink(missing_ok=True)
+
+    # Text: the same bytes.
+    options = "--svg a.svg --csv a.csv --markdown a.md --latex a.tex --background white --crop"
+    args = [*options.split(), *FRAMED_KEYS]
+    linux_folder, windows_folder = run.work / "linux", run.work / "windows"
+    linux_folder.mkdir()
+    windows_folder.mkdir()
+    run.check(f"Linux: {options}", harness.call, [host, *args], cwd=linux_folder)
+    run.check(f"tetra-replay.exe: {options}", harness.call, [wine.WINE, f.exe, *args],
+              cwd=windows_folder, timeout=120)
+    for name in ("a.svg", "a.csv", "a.md", "a.tex"):
+        linux_file, windows_file = linux_folder / name, windows_folder / name
+        run.check(f"{name} as Linux's", linux_file.exists() and windows_file.exists() and
+                  linux_file.read_bytes() == windows_file.read_bytes())
+    linux = subprocess.run([host, "--csv", "-", *FRAMED_KEYS], cwd=f.path, capture_output=True,
+                           timeout=60, check=False)
+    f.replay("--csv", "-", *FRAMED_KEYS)
+    run.check("--csv - as Linux's", f.status == 0 and f.out() == linux.stdout,
+              detail=f"exit code {f.status}: {f.err()}")
+
+    # Black lines on a black button face: nothing to crop to. Each picture is refused, the table
+    # is still written. The face is made black in a prefix of the case's own, the shared one's
+    # registry copied with its ButtonFace changed, its drive_c the shared one's, with a wine
+    # server of its own (about a second): the other cases' pictures keep their face meanwhile.
+    shared = wine.prefix()
+    black = run.work / "black-prefix"
+    (black / "dosdevices").mkdir(parents=True)
+    for path in [*shared.glob("*.reg"), shared / ".update-timestamp"]:
+        shutil.copy(path, black)
+    (black / "drive_c").symlink_to(shared / "drive_c")
+    (black / "dosdevices/c:").symlink_to("../drive_c")
+    (black / "dosdevices/z:").symlink_to("/")
+    user = black / "user.reg"
+    text, faces = re.subn(r'^"ButtonFace"="[0-9 ]*"$', '"ButtonFace"="0 0 0"',
+                          user.read_text(errors="surrogateescape"), flags=re.M)
+    user.write_text(text, errors="surrogateescape")
+    if not run.check("a prefix of the case's own with a black button face", faces > 0,
+                     detail="no ButtonFace in the prefix's user.reg"):
+        return
+    def end_its_server():
+        subprocess.run(["wineserver", "-k"], env={**os.environ, "WINEPREFIX": str(black)},
+                       capture_output=True, timeout=60, check=False)
+    run.at_end(end_its_server)  # should the case not get to it
+    context = "a black face"
+    f.replay(command=["env", "-u", "DISPLAY", f"WINEPREFIX={black}", wine.WINE, f.exe, "--crop",
+                      "--png", "e.png", "--gif", "e.gif", "--csv", "e.csv", "f1"])
+    end_its_server()
+    f.exits(context, 1)
+    for name in ("e.png", "e.gif"):
+        message = (f"tetra-replay: cannot write '{name}': the picture holds nothing but its "
+                   "background, so --crop keeps nothing")
+        run.check(f"{context}: {name} is refused with a message", message in f.err().splitlines(),
+                  detail=f.err())
+        run.check(f"{context}: {name} is not written", not (f / name).exists())
+    run.check(f"{context}: the tables are written",
+              (f / "e.csv").exists() and (f / "e.csv").stat().st_size > 0 and f.out() != b"")
+
+
+def case_racing_writers(run, writers=6):
+    """Writers of one picture racing. strace holds each as it enters its first fsync (its
+    FlushFileBuffers), the old file opened and its picture complete under the temporary name;
+    all are then let go at once. Exactly one replaces the old file, and the others say the name
+    is kept and leave that one's picture there; with another program's file moved onto the name
+    while they are held, all of them keep it. Each writer draws a picture of its own (f1 pressed
+    a number of times of its own), so the name's content tells whose it is."""
+    f = Folder(run)
+    for i in range(1, writers + 1):
+        f.replay("--png", f"../picture{i}.png", f"f1*{i}")
+        if f.status != 0:
+            raise Failed(f"no picture for f1*{i}: {f.err()}")
+    kept = re.compile(r"tetra-replay: cannot write 'pic\.png': .* \(something else took the name "
+                      r"meanwhile, and is kept\)")
+
+    def race(context, move):
+        """Holds the writers, moves another program's file onto the name if move, lets them all
+        go; each one's exit code, or None if they could not all be held."""
+        (f / "pic.png").write_text("old")
+        held = [run.start(["strace", "-qq", "-o", run.work / f"strace{i}", "-e", "trace=fsync",
+                           "-e", "inject=fsync:signal=SIGSTOP:when=1", wine.WINE, f.exe, "--png",
+                           "pic.png", f"f1*{i}"], name=f"writer{i}", cwd=f.path,
+                          out=run.work / f"out{i}", err=run.work / f"err{i}")
+                for i in range(1, writers + 1)]
+
+        def stopped():
+            return sum("--- stopped by SIGSTOP ---" in (run.work / f"strace{i}").read_text(
+                errors="replace") if (run.work / f"strace{i}").exists() else False
+                for i in range(1, writers + 1))
+        wait_until(lambda: stopped() == writers, 60)
+        if not run.check(f"{context}: all {writers} writers stopped at their fsync",
+                         stopped() == writers, detail=f"{stopped()} of {writers}"):
+            for writer in held:
+                writer.kill()
+            return None
+        if move:
+            (run.work / "theirs").write_text("theirs")
+            (run.work / "theirs").rename(f / "pic.png")
+        # All at once; then until each ends, as a SIGCONT that comes before a stop is simply
+        # sent again.
+        programs = []
+        for writer in held:
+            children = subprocess.run(["pgrep", "-P", str(writer.pid)], capture_output=True,
+                                      text=True, check=False).stdout.split()
+            programs += [int(pid) for pid in children]
+        for pid in programs:
+            os.kill(pid, signal.SIGCONT)
+
+        def let_go():
+            running = [writer for writer in held if writer.running()]
+            for writer in running:
+                subprocess.run(["pkill", "-CONT", "-P", str(writer.pid)], check=False)
+            return not running
+        wait_until(let_go, 60)
+        codes = []
+        for writer in held:
+            writer.send(signal.SIGTERM)
+            codes.append(writer.reap())
+        return codes
+
+    def winners(context, codes):
+        """The writers that ended with 0, by number; each other one must have said the name is
+        kept."""
+        won = []
+        for i, code in enumerate(codes, 1):
+            err = (run.work / f"err{i}").read_text(errors="replace").replace("\r", "")
+            if code == 0:
+                won.append(i)
+            else:
+                run.check(f"{context}: writer {i} says the name is kept",
+                          code == 1 and any(kept.fullmatch(line) for line in err.splitlines()),
+                          detail=f"exit code {code}: {err}")
+        return won
+
+    def only_the_name(context):
+        """Nothing left beside the name: no temporary file."""
+        run.check(f"{context}: nothing but pic.png is left", f.files() == ["pic.png"],
+                  detail=f"left {f.files()}")
+
+    for round_ in (1, 2, 3):
+        context = f"{writers} writers let go at once, round {round_}"
+        codes = race(context, move=False)
+        if codes is None:
+            continue
+        won = winners(context, codes)
+        if run.check(f"{context}: one writer replaced the file", len(won) == 1,
+                     detail=f"the writers that did: {won}"):
+            run.check(f"{context}: the name holds writer {won[0]}'s picture",
+                      (f / "pic.png").read_bytes() ==
+                      (run.work / f"picture{won[0]}.png").read_bytes())
+        only_the_name(context)
+    context = (f"{writers} writers let go at once, another program's file moved onto the name "
+               "while they were held")
+    codes = race(context, move=True)
+    if codes is not None:
+        won = winners(context, codes)
+        run.check(f"{context}: no writer replaced the other program's file", not won,
+                  detail=f"writers {won} did")
+        run.check(f"{context}: the other program's file is kept",
+                  (f / "pic.png").read_text(errors="replace") == "theirs")
+        only_the_name(context)
 
 
 CASES = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}

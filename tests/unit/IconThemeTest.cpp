@@ -2,7 +2,6 @@
 // fixed-size folders from 16 to 256 pixels (read from the theme's own index.theme), and an SVG
 // that librsvg draws as the picture's squares at any size.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,29 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ReadPng.h"
 #include "tests/unit/ShellText.h"
 #include "tools/IconFile.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Pixels 0xAARRGGBB, alpha kept, or nothing if the file is not a readable PNG.
-std::optional<PixelBuffer> ReadPngWithAlpha(const std::string& path) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        return std::nullopt;
-    }
-    image.format = PNG_FORMAT_BGRA;  // 0xAARRGGBB words on a little-endian machine
-    PixelBuffer out;
-    out.Resize(static_cast<int>(image.width), static_cast<int>(image.height));
-    if (!png_image_finish_read(&image, nullptr, out.Pixels().data(), 0, nullptr)) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    return out;
-}
 
 // The theme's folders of application icons drawn at one size from 16 to 256 pixels, each with
 // its size: the sections of index.theme named NxN/apps with Size=N and no Scale but 1.
@@ -96,7 +79,7 @@ std::optional<PixelBuffer> RenderedSvg(int size) {
     if (std::system(command.c_str()) != 0) {
         return std::nullopt;
     }
-    std::optional<PixelBuffer> png = ReadPngWithAlpha(out);
+    std::optional<PixelBuffer> png = ReadPngWithAlpha(ReadWholeFile(out));
     fs::remove(out);
     return png;
 }
@@ -107,7 +90,7 @@ TEST(IconTheme, EachFixedSizeOfTheThemeHasThePictureAtThatSize) {
     ASSERT_GE(sizes.size(), 8u) << "too few sizes read from " << HICOLOR_INDEX;
     for (const auto& [folder, size] : sizes) {
         const std::string path = std::string(ICON_THEME) + "/" + folder + "/tetra.png";
-        const std::optional<PixelBuffer> png = ReadPngWithAlpha(path);
+        const std::optional<PixelBuffer> png = ReadPngWithAlpha(ReadWholeFile(path));
         ASSERT_TRUE(png.has_value()) << path;
         EXPECT_EQ(png->width, size) << path;
         EXPECT_EQ(png->height, size) << path;

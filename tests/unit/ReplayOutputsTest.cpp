@@ -2,12 +2,12 @@
 // as giflib's decoder reads them, the PNGs as libpng reads them, and the options' usage errors.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <regex>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "replay/Animation.h"
 #include "replay/Framing.h"
 #include "replay/Png.h"
+#include "tests/support/ReadPng.h"
 #include "tests/unit/ShellText.h"
 #include "tests/unit/TempDir.h"
 
@@ -151,32 +152,6 @@ std::vector<std::string> Chunks(const std::string& png) {
     return types;
 }
 
-// A PNG as libpng's reader gives it: 0xAARRGGBB a pixel.
-struct Rgba {
-    int width = 0, height = 0;
-    std::vector<std::uint32_t> pixels;
-};
-
-std::optional<Rgba> ReadRgba(const std::string& file) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) {
-        return std::nullopt;
-    }
-    image.format = PNG_FORMAT_ARGB;
-    std::vector<unsigned char> bytes(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    Rgba out{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
-        out.pixels.push_back((std::uint32_t(bytes[i]) << 24) | (std::uint32_t(bytes[i + 1]) << 16) |
-                             (std::uint32_t(bytes[i + 2]) << 8) | bytes[i + 3]);
-    }
-    return out;
-}
-
 // Transparent: a palette with the background's entry transparent where the picture has at most
 // 256 colours (the colour type, byte 25, is 3, and a tRNS chunk follows the palette), else RGBA.
 TEST(TransparentPng, PaletteWithTrnsOrRgba) {
@@ -197,12 +172,12 @@ TEST(TransparentPng, PaletteWithTrnsOrRgba) {
             ASSERT_NE(plte, chunks.end());
             EXPECT_EQ(*(plte + 1), "tRNS");
         }
-        const std::optional<Rgba> back = ReadRgba(png);
+        const std::optional<PixelBuffer> back = ReadPngWithAlpha(png);
         ASSERT_TRUE(back.has_value());
         for (std::size_t i = 0; i < picture.Pixels().size(); ++i) {
             const std::uint32_t p = picture.Pixels()[i];
             const std::uint32_t expected = p == kBg ? 0x00000000u : (0xFF000000u | p);
-            ASSERT_EQ(back->pixels[i] & (p == kBg ? 0xFF000000u : 0xFFFFFFFFu), expected) << i;
+            ASSERT_EQ(back->Pixels()[i] & (p == kBg ? 0xFF000000u : 0xFFFFFFFFu), expected) << i;
         }
     }
 }
@@ -433,7 +408,7 @@ TEST_F(TempDir, PngsAreTheClientAreaFramed) {
         const Result r =
             Replay("--png " + ShellQuoted(Path("a.png")) + " " + c.options + " f1*3 f2");
         ASSERT_EQ(r.status, 0) << r.err;
-        const std::optional<Rgba> png = ReadRgba(ReadWholeFile(Path("a.png")));
+        const std::optional<PixelBuffer> png = ReadPngWithAlpha(ReadWholeFile(Path("a.png")));
         ASSERT_TRUE(png.has_value());
         const int x0 = c.margin < 0 ? 0 : left - c.margin;
         const int y0 = c.margin < 0 ? 0 : top - c.margin;
@@ -450,7 +425,7 @@ TEST_F(TempDir, PngsAreTheClientAreaFramed) {
                 const std::uint32_t expected = p != bg        ? 0xFF000000u | p
                                                : c.background ? 0xFF000000u | *c.background
                                                               : 0u;
-                const std::uint32_t got = png->pixels[static_cast<std::size_t>(y) * png->width + x];
+                const std::uint32_t got = png->At(x, y);
                 wrong += (expected == 0 ? got >> 24 != 0 : got != expected) ? 1 : 0;
             }
         }
@@ -469,7 +444,7 @@ TEST_F(TempDir, SvgViewBoxIsThePngsRegion) {
     ASSERT_EQ(whole.status, 0) << whole.err;
     ASSERT_EQ(cut.status, 0) << cut.err;
     const std::string svg = ReadWholeFile(Path("cut.svg"));
-    const std::optional<Rgba> png = ReadRgba(ReadWholeFile(Path("cut.png")));
+    const std::optional<PixelBuffer> png = ReadPngWithAlpha(ReadWholeFile(Path("cut.png")));
     ASSERT_TRUE(png.has_value());
     std::smatch m;
     ASSERT_TRUE(std::regex_search(
@@ -562,7 +537,7 @@ TEST_F(TempDir, DashIsStandardOutputForTheNewOutputs) {
 // Spellings of one framing, each giving the same picture; options themselves are lower case.
 TEST_F(TempDir, OptionForms) {
     const auto size = [](const std::string& png) {
-        const std::optional<Rgba> p = ReadRgba(png);
+        const std::optional<PixelBuffer> p = ReadPngWithAlpha(png);
         return p ? std::to_string(p->width) + "x" + std::to_string(p->height) : "unreadable";
     };
     EXPECT_EQ(Replay("--png " + ShellQuoted(Path("a.png")) + " --crop=0 f2 f1").status, 0);
@@ -580,7 +555,7 @@ TEST_F(TempDir, OptionForms) {
         EXPECT_EQ(r.status, 0) << options << ": " << r.err;
         const std::string png = ReadWholeFile(Path("b.png"));
         EXPECT_EQ(size(png), cropped) << options;
-        EXPECT_EQ(ReadRgba(png)->pixels[0], corner) << options;
+        EXPECT_EQ(ReadPngWithAlpha(png)->At(0, 0), corner) << options;
     }
     EXPECT_EQ(Replay("--png " + ShellQuoted(Path("b.png")) + " --CROP=0 f1").status, 2)
         << "options are spelled in lower case, as --png is";

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -996,7 +997,8 @@ class TracedWriter {
                  (at = log.find("--- stopped by SIGSTOP ---", at)) != std::string::npos; ++at) {
                 ++stops;
             }
-            pid_ = static_cast<pid_t>(std::stol("0" + ReadWholeFile(pidFile_)));
+            // 0 until the file holds the number (strtol of nothing is 0).
+            pid_ = static_cast<pid_t>(std::strtol(ReadWholeFile(pidFile_).c_str(), nullptr, 10));
             return stops >= nth && pid_ > 0;
         });
     }

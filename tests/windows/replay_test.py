@@ -695,6 +695,9 @@ def case_racing_writers(run, writers=6):
         """Holds the writers, moves another program's file onto the name if move, lets them all
         go; each one's exit code, or None if they could not all be held."""
         (f / "pic.png").write_text("old")
+        # Not the last round's logs, which would show them stopped already.
+        for i in range(1, writers + 1):
+            (run.work / f"strace{i}").unlink(missing_ok=True)
         held = [run.start(["strace", "-qq", "-o", run.work / f"strace{i}", "-e", "trace=fsync",
                            "-e", "inject=fsync:signal=SIGSTOP:when=1", wine.WINE, f.exe, "--png",
                            "pic.png", f"f1*{i}"], name=f"writer{i}", cwd=f.path,

@@ -63,7 +63,8 @@ done
 printf '%s\n' "${files[@]}"
 cmp -s "$source_dir/README.md" "$root/usr/share/doc/tetra/README.md" || fail "README.md differs"
 # The picture: a PNG of the window's size, and the same SVG as the build's own tetra-replay.
-size=$(file -b "$source_dir/tests/replay-f1.png" | grep -oE '[0-9]+ x [0-9]+')
+size=$(file -b "$source_dir/tests/unit/replay-f1.png" | grep -oE '[0-9]+ x [0-9]+') ||
+    fail "no size read from the unit tests' picture of one turn"
 file -b "$root/tmp/f1.png" | grep -q "^PNG image data, $size," ||
     fail "the picture is not a $size PNG: $(file -b "$root/tmp/f1.png")"
 "$build/replay/tetra-replay" --svg "$dir/f1.svg" f1 >/dev/null

@@ -36,9 +36,10 @@ struct WindowEvent {
 struct ClientSize {
     int width = 0;
     int height = 0;
-    // The client area's own memory, width x height pixels of 0x00RRGGBB, rows width apart, where
-    // the canvas may draw so that a present copies nothing; it stays the window's until the next
-    // Resized event or Close. None where the backend shows memory of the canvas's own.
+    // The client area's own memory, width x height of the canvas's pixel words, rows width
+    // apart, where the canvas may draw so that a present copies nothing; it stays the window's
+    // until the next Resized event or Close. None where the backend shows memory of the
+    // canvas's own.
     std::uint32_t* pixels = nullptr;
 };
 

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "platform/Graphics.h"
+
 std::optional<PixelBuffer> ReadPng(const std::string& path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -20,8 +22,7 @@ std::optional<PixelBuffer> ReadPng(const std::string& path) {
     PixelBuffer out(static_cast<int>(image.width), static_cast<int>(image.height));
     const std::span<std::uint32_t> pixels = out.Pixels();
     for (std::size_t i = 0; i < pixels.size(); ++i) {
-        pixels[i] = (std::uint32_t(rgb[i * 3]) << 16) | (std::uint32_t(rgb[i * 3 + 1]) << 8) |
-                    rgb[i * 3 + 2];
+        pixels[i] = RgbToPixel(RGB(rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]));
     }
     return out;
 }

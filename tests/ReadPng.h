@@ -6,5 +6,5 @@
 
 #include "platform/PixelBuffer.h"
 
-// Pixels 0x00RRGGBB, or nothing if the file is not a readable PNG.
+// The canvas's pixel words (RgbToPixel's), or nothing if the file is not a readable PNG.
 std::optional<PixelBuffer> ReadPng(const std::string& path);

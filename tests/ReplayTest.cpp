@@ -254,7 +254,8 @@ TEST_F(TempDir, PngOfACanvasDrawingInLentMemoryHoldsWhatItDrew) {
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
             const bool stroke = y == 2 && x >= 1 && x <= 5;
-            EXPECT_EQ(back->At(x, y), stroke ? 0x000000u : 0x0A141Eu) << x << "," << y;
+            EXPECT_EQ(back->At(x, y), RgbToPixel(stroke ? clBlack : RGB(10, 20, 30)))
+                << x << "," << y;
         }
     }
 }

@@ -1,5 +1,5 @@
 # WebAssembly with Debian's emscripten: its frozen library cache as it is, C++ exceptions by
-# emscripten's own JavaScript support (wasm exceptions and Asyncify together break wasm-opt).
+# emscripten's own JavaScript support (no WebAssembly exceptions, which not every browser runs).
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 # emcc's optimising link steps run node scripts that need Debian's acorn, which lives there.

@@ -10,7 +10,7 @@ std::string EncodePng(const PixelBuffer& picture, std::optional<std::uint32_t> t
     const std::span<const std::uint32_t> pixels = picture.Pixels();
     std::vector<std::uint32_t> colours(pixels.size());
     std::transform(pixels.begin(), pixels.end(), colours.begin(), PixelToRgb);
-    return EncodePngWithWic(colours, picture.width, picture.height,
-                            transparent ? std::optional<std::uint32_t>(PixelToRgb(*transparent))
-                                        : std::nullopt);
+    return EncodePngWithWic(
+        colours, picture.width, picture.height,
+        transparent ? std::optional<std::uint32_t>(PixelToRgb(*transparent)) : std::nullopt);
 }

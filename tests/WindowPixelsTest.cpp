@@ -36,7 +36,8 @@ TEST(WindowPixels, TheCanvasDrawsInTheLentMemoryAndNowhereElse) {
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
             const bool stroke = y == 1 && x >= 1 && x <= 3;
-            EXPECT_EQ(window.At(x, y), RgbToPixel(stroke ? clBlack : RGB(1, 2, 3))) << x << "," << y;
+            EXPECT_EQ(window.At(x, y), RgbToPixel(stroke ? clBlack : RGB(1, 2, 3)))
+                << x << "," << y;
         }
     }
 }

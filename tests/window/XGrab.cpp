@@ -9,7 +9,8 @@
 
 std::uint32_t PixelOfRrggbb(unsigned long rrggbb) {
     return RgbToPixel(RGB(static_cast<std::uint8_t>(rrggbb >> 16),
-                          static_cast<std::uint8_t>(rrggbb >> 8), static_cast<std::uint8_t>(rrggbb)));
+                          static_cast<std::uint8_t>(rrggbb >> 8),
+                          static_cast<std::uint8_t>(rrggbb)));
 }
 
 std::optional<PixelBuffer> GrabWindow(Display* d, Window w) {

@@ -55,8 +55,8 @@ std::string GifImageDataWithWic(int width, int height, const std::vector<std::ui
     gif.SetPixelFormat(GUID_WICPixelFormat8bppIndexed, "8-bit indexed pixels");
     std::vector<WICColor> table;
     for (const COLORREF c : colours) {  // WICColor is 0xAARRGGBB
-        table.push_back(0xFF000000u | (WICColor{GetRValue(c)} << 16) | (WICColor{GetGValue(c)} << 8) |
-                        GetBValue(c));
+        table.push_back(0xFF000000u | (WICColor{GetRValue(c)} << 16) |
+                        (WICColor{GetGValue(c)} << 8) | GetBValue(c));
     }
     Com<IWICPalette> palette;
     CheckWic(gif.factory->CreatePalette(palette.Out()), "GIF", "palette");

@@ -1,10 +1,11 @@
 """The page against a bare page that does its work efficiently in plain JavaScript (bare.html),
 side by side in one headless Chromium, served from 127.0.0.1 with cross-origin isolation, so the
-page's clocks tick in 5 us: navigation start to the first frame on the canvas, and each key's
+pages' clocks tick in 5 us: navigation start to the first frame on the canvas, and each key's
 event to the putImageData that follows it. The yardstick puts, for each key, the rectangle the
-program itself put for that key, as noted in a first load of the program's page.
+program itself put for that key, as noted in a first load of the program's page. Each round
+loads both pages and presses F1 in them in turn.
 A benchmark, not a test.
-Usage: page_bench.py TETRA.html BARE.html [LOADS [KEYS]]"""
+Usage: page_bench.py TETRA.html BARE.html [ROUNDS [KEYS]]"""
 import functools
 import http.server
 import json
@@ -61,17 +62,19 @@ def load(browser, url, before=""):
     return tab
 
 
-def run(browser, url, keys, before=""):
-    """(first frame, [key to canvas for each key]), in ms, for one load of a page."""
-    tab = load(browser, url, before)
-    first = tab.eval("__frames[0][0]")
-    for i in range(keys):
-        tab.key("f1")
-        tab.wait_for(f"__frames.length > {i + 1} && __keys.length > {i}")
-    latencies = tab.eval(f"__keys.map((k, i) => __frames[i + 1][0] - k)")
-    isolated = tab.eval("crossOriginIsolated")
-    browser.send("Target.closeTarget", {"targetId": tab.target})
-    return first, latencies, isolated
+def first_frame(tab):
+    return tab.eval("__frames[0][0]")
+
+
+def press(tab, i):
+    """Presses F1 for the i-th time in the tab, and waits for the canvas to change."""
+    tab.key("f1")
+    tab.wait_for(f"__frames.length > {i + 1} && __keys.length > {i}")
+
+
+def latencies(tab):
+    """Each key's event to the canvas changed, in ms."""
+    return tab.eval("__keys.map((k, i) => __frames[i + 1][0] - k)")
 
 
 def spread(values):
@@ -80,7 +83,7 @@ def spread(values):
 
 def main():
     tetra, bare = sys.argv[1], sys.argv[2]
-    loads = int(sys.argv[3]) if len(sys.argv) > 3 else 10
+    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 10
     keys = int(sys.argv[4]) if len(sys.argv) > 4 else 50
     root = tempfile.mkdtemp(prefix="page-bench-")
     shutil.copy(tetra, os.path.join(root, "tetra.html"))
@@ -108,14 +111,27 @@ def main():
         print(f"canvas {width} x {height}, background {background}; the F1 presses put "
               f"{min(areas)}..{max(areas)} pixels, {statistics.mean(areas):.0f} on average")
         print(f"page sizes: tetra {os.path.getsize(tetra)} bytes, bare {os.path.getsize(bare)} bytes")
-        print(f"{loads} loads each, {keys} F1 presses a load, taking turns; times in ms")
-        print("load  tetra-first  bare-first  ratio   tetra-key  bare-key  ratio")
+        print(f"{rounds} rounds of a load of each page and {keys} F1 presses in each, taking turns;"
+              " times in ms")
+        print("round tetra-first  bare-first  ratio   tetra-key  bare-key  ratio")
         tetra_firsts, bare_firsts, firsts, tetra_keys, bare_keys, ratios = [], [], [], [], [], []
-        for n in range(loads):
-            tf, tk, ti = run(browser, base + "tetra.html", keys)
-            bf, bk, bi = run(browser, base + "bare.html", keys, yardstick)
-            if not (ti and bi):
+        for n in range(rounds):
+            # Both pages loaded, then their keys pressed in turn, so that whatever else the
+            # machine does falls on both alike; which goes first changes each round.
+            pages = [("tetra.html", ""), ("bare.html", yardstick)]
+            if n % 2:
+                pages.reverse()
+            tabs = {name: load(browser, base + name, before) for name, before in pages}
+            tetra_tab, bare_tab = tabs["tetra.html"], tabs["bare.html"]
+            for i in range(keys):
+                for name, _ in pages:
+                    press(tabs[name], i)
+            tf, tk = first_frame(tetra_tab), latencies(tetra_tab)
+            bf, bk = first_frame(bare_tab), latencies(bare_tab)
+            if not (tetra_tab.eval("crossOriginIsolated") and bare_tab.eval("crossOriginIsolated")):
                 print("the pages are not cross-origin isolated: their clocks are coarse")
+            for tab in (tetra_tab, bare_tab):
+                browser.send("Target.closeTarget", {"targetId": tab.target})
             tetra_firsts.append(tf)
             bare_firsts.append(bf)
             firsts.append(tf / bf)
@@ -127,11 +143,13 @@ def main():
         print(f"first frame: tetra median {statistics.median(tetra_firsts):.2f} ms, bare median"
               f" {statistics.median(bare_firsts):.2f} ms; ratio of the medians"
               f" {statistics.median(tetra_firsts) / statistics.median(bare_firsts):.2f}"
-              f" ({spread(firsts)} load by load)")
+              f" ({spread(firsts)} round by round)")
         print(f"key to canvas: tetra mean {statistics.mean(tetra_keys):.3f} ms,"
               f" bare mean {statistics.mean(bare_keys):.3f} ms over {len(tetra_keys)} presses each;"
               f" ratio of the means {statistics.mean(tetra_keys) / statistics.mean(bare_keys):.2f}"
-              f" ({spread(ratios)} load by load)")
+              f" ({spread(ratios)} round by round); medians {statistics.median(tetra_keys):.3f}"
+              f" and {statistics.median(bare_keys):.3f} ms, ratio"
+              f" {statistics.median(tetra_keys) / statistics.median(bare_keys):.2f}")
     finally:
         browser.close()
         server.shutdown()

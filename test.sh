@@ -8,7 +8,9 @@
 # Google Benchmark, Xvfb, xdotool and x11-utils (the X server, key events and window queries of
 # the window tests), openbox (a window manager that reports its frame, for the placement test),
 # libx11-dev (the tests' pixel read-back helper), libxtst-dev, libxext-dev and libxdamage-dev
-# (the benchmarks' key presses, raw Xlib window and first-frame timer), strace (holds
+# (the benchmarks' key presses, raw Xlib window and first-frame timer), libxss-dev and
+# dbus-daemon (the screen-saver test's look at the X server's saver, and a session bus of the
+# tests' and the start-up benchmark's own), strace (holds
 # tetra-replay in a system call for its signal tests), clang with its fuzzer runtime,
 # clang-format, clang-tidy and shellcheck (the checks of the sources and scripts under CI),
 # mingw-w64 with wine (the line tests' reference, the Windows GDI's own lines, and the Windows
@@ -29,7 +31,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-packages.sh cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev libgtest-dev libbenchmark-dev \
-    xvfb xdotool x11-utils openbox libx11-dev libxtst-dev libxext-dev libxdamage-dev strace clang \
+    xvfb xdotool x11-utils openbox libx11-dev libxtst-dev libxext-dev libxdamage-dev libxss-dev \
+    dbus-daemon strace clang \
     libclang-rt-dev clang-format clang-tidy shellcheck g++-mingw-w64-x86-64-posix wine wine64 \
     googletest unzip perl emscripten chromium python3-websocket sway wtype grim jq groff-base \
     python3-pil python3-markdown texlive-latex-base dpkg-dev lintian desktop-file-utils debootstrap \

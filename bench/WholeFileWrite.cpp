@@ -1,7 +1,8 @@
 // The yardstick of tetra-replay --png: a process that only writes given bytes whole, as
 // tetra-replay writes its pictures (a temporary file in the target's folder, its mode set,
 // synced, renamed over the target, the folder synced). It reads the bytes from SOURCE first,
-// a small read from the page cache that tetra-replay does not do.
+// a small read from the page cache that tetra-replay does not do; it does not open the old
+// file, take the folder's lock or check what the rename took off the name, as tetra-replay does.
 //   whole-file-write SOURCE TARGET
 #include <fcntl.h>
 #include <sys/stat.h>

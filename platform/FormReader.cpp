@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/SysUtils.h"
+#include "platform/TerminalText.h"
 
 namespace {
 
@@ -18,12 +19,12 @@ bool IsIdentChar(char c) {
     return IsIdentStart(c) || IsDigit(c);
 }
 
-// Printable form of a byte for messages.
+// A byte for messages: itself in quotes where a terminal may show it, else its value.
 std::string Shown(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x20 && b < 0x7F) {
+    if (PrintableAt(std::string_view(&c, 1), 0) == 1) {
         return std::string("'") + c + "'";
     }
+    const auto b = static_cast<unsigned char>(c);
     static const char* const kHex = "0123456789ABCDEF";
     return std::string("byte 0x") + kHex[b >> 4] + kHex[b & 15];
 }

@@ -32,6 +32,7 @@ void TCustomForm::Show() {
     setup.height = Height;
     setup.caption = Caption;
     setup.icon = Icon;
+    setup.background = ColorToRGB(Color);
     const ClientSize client = backend_->Open(setup);
     shown_ = true;
     Canvas->Font = Font;

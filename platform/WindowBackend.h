@@ -16,6 +16,9 @@ struct WindowSetup {
     int height = 0;
     std::string caption;                // UTF-8
     const PixelBuffer* icon = nullptr;  // 0xAARRGGBB, or none
+    // The client area's colour, plain (0x00BBGGRR): what the window shows before the first
+    // present, and where the system exposes it before the next.
+    std::uint32_t background = 0;
 };
 
 struct WindowEvent {

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "platform/Graphics.h"
-#include "replay/ArgText.h"
+#include "platform/TerminalText.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ const std::string& FileArgument(const std::vector<std::string>& args, std::size_
     }
     const std::string& name = args[i + 1];
     if (name.size() > 1 && name[0] == '-') {
-        throw UsageError(option + " needs a file name, not the option " + ShowArgument(name) +
+        throw UsageError(option + " needs a file name, not the option " + QuoteForTerminal(name) +
                          " (a file whose name starts with '-' is written ./-name)");
     }
     return name;
@@ -101,7 +101,7 @@ const std::string& ValueArgument(const std::vector<std::string>& args, std::size
     }
     const std::string& value = args[i + 1];
     if (value.size() > 1 && value[0] == '-') {
-        throw UsageError(option + " needs " + what + ", not the option " + ShowArgument(value));
+        throw UsageError(option + " needs " + what + ", not the option " + QuoteForTerminal(value));
     }
     return value;
 }
@@ -141,7 +141,7 @@ BackgroundChoice ParseBackground(const std::string& text) {
         };
         return {BackgroundChoice::Kind::Colour, RgbToPixel(RGB(part(1), part(3), part(5)))};
     }
-    throw UsageError("unknown colour " + ShowArgument(text) +
+    throw UsageError("unknown colour " + QuoteForTerminal(text) +
                      " for --background: give #rrggbb, white, button-face or none");
 }
 
@@ -201,7 +201,7 @@ KeyStep ParseKey(const std::string& text) {
     if (star != std::string::npos) {
         const std::string count = rest.substr(star + 1);
         if (!ParseNumber(count, step.count) || step.count < 1 || step.count > 1000000) {
-            throw UsageError("bad repeat count in " + ShowArgument(text) +
+            throw UsageError("bad repeat count in " + QuoteForTerminal(text) +
                              ": give a whole number from 1 to 1000000");
         }
         rest = rest.substr(0, star);
@@ -219,7 +219,8 @@ KeyStep ParseKey(const std::string& text) {
     }
     step.code = CodeOfName(rest);
     if (step.code == 0) {
-        throw UsageError("unknown key " + ShowArgument(text) + " (try --help for the key names)");
+        throw UsageError("unknown key " + QuoteForTerminal(text) +
+                         " (try --help for the key names)");
     }
     step.name = (step.shift.Contains(ssCtrl) ? "Ctrl+" : "") +
                 std::string(step.shift.Contains(ssShift) ? "Shift+" : "") + KeyName(step.code);
@@ -248,7 +249,7 @@ ReplayOptions ParseArguments(const std::vector<std::string>& args) {
             const std::optional<long> margin =
                 a == "--crop" ? kDefaultCropMargin : NumberIn(a.substr(7), 0, kMaxCropMargin);
             if (!margin) {
-                throw UsageError("bad margin in " + ShowArgument(a) + ": give --crop=MARGIN, " +
+                throw UsageError("bad margin in " + QuoteForTerminal(a) + ": give --crop=MARGIN, " +
                                  "a whole number of pixels from 0 to " +
                                  std::to_string(kMaxCropMargin));
             }
@@ -264,7 +265,7 @@ ReplayOptions ParseArguments(const std::vector<std::string>& args) {
             const std::string& text = ValueArgument(args, i, what);
             const std::optional<long> scale = NumberIn(text, 1, kMaxScale);
             if (!scale) {
-                throw UsageError("bad scale " + ShowArgument(text) + ": give --scale " + what);
+                throw UsageError("bad scale " + QuoteForTerminal(text) + ": give --scale " + what);
             }
             o.framing.scale = static_cast<int>(*scale);
             ++i;
@@ -276,21 +277,21 @@ ReplayOptions ParseArguments(const std::vector<std::string>& args) {
             const std::string& text = ValueArgument(args, i, what);
             const std::optional<long> delay = NumberIn(text, 20, 655350);
             if (!delay || *delay % 10 != 0) {
-                throw UsageError("bad delay " + ShowArgument(text) + ": give --delay " + what);
+                throw UsageError("bad delay " + QuoteForTerminal(text) + ": give --delay " + what);
             }
             o.delay = static_cast<int>(*delay);
             ++i;
         } else if (a.size() > 1 && a[0] == '-') {
-            throw UsageError("unknown option " + ShowArgument(a));
+            throw UsageError("unknown option " + QuoteForTerminal(a));
         } else {
             if (!o.keys.empty() && o.keys.back().code == VK_ESCAPE) {
-                throw UsageError(ShowArgument(a) +
+                throw UsageError(QuoteForTerminal(a) +
                                  " comes after esc, which closes the window: esc must be the last "
                                  "key");
             }
             o.keys.push_back(ParseKey(a));
             if (o.keys.back().code == VK_ESCAPE && o.keys.back().count > 1) {
-                throw UsageError(ShowArgument(a) +
+                throw UsageError(QuoteForTerminal(a) +
                                  " repeats esc, which closes the window: esc must be the last key");
             }
         }

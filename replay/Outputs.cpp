@@ -3,8 +3,8 @@
 
 #include <iterator>
 
-#include "replay/ArgText.h"
-#include "replay/AtomicFile.h"
+#include "platform/TerminalText.h"
+#include "platform/os/FileIdentity.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ OutputPlan PlanOutputs(const ReplayOptions& options) {
             if (!a.file.empty() && !b->file.empty() && !a.toStdout && !b->toStdout &&
                 SameFile(a.file, b->file)) {
                 throw UsageError(std::string(a.option) + " and " + b->option +
-                                 " name the same file, " + ShowArgument(b->file) +
+                                 " name the same file, " + QuoteForTerminal(b->file) +
                                  ": give each its own");
             }
         }

@@ -25,6 +25,12 @@ void WriteError(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
+void WriteNotice(std::string_view text) {
+    if (isatty(STDERR_FILENO)) {
+        WriteError(text);
+    }
+}
+
 void SurviveBrokenPipe() {
     std::signal(SIGPIPE, SIG_IGN);
 }

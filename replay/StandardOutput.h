@@ -22,6 +22,10 @@ class StandardOutput {
 // Cyrillic names read right whatever its code page.
 void WriteError(std::string_view text);
 
+// A message for someone watching, such as what the program waits for: written as WriteError
+// does where standard error is a terminal (or a console), left out of a script's log.
+void WriteNotice(std::string_view text);
+
 // A reader that goes away must not end the program before the asked-for files are written:
 // a write to a broken pipe then fails with EPIPE instead of raising SIGPIPE.
 void SurviveBrokenPipe();

@@ -1,5 +1,7 @@
 // Windows: the standard streams written through the system, a console as text and anything
 // else as bytes; there is no SIGPIPE, so a broken pipe is already a failed write.
+#include <windows.h>
+
 #include <string>
 
 #include "platform/os/StandardStream.h"
@@ -22,6 +24,13 @@ void WriteError(std::string_view text) {
         lines += c;
     }
     WriteStandardStream(2, lines);
+}
+
+void WriteNotice(std::string_view text) {
+    DWORD mode = 0;
+    if (GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode)) {
+        WriteError(text);
+    }
 }
 
 void SurviveBrokenPipe() {}

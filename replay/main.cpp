@@ -10,11 +10,12 @@
 
 #include "app/MainForm.h"
 #include "geometry/TransformObserver.h"
+#include "platform/TerminalText.h"
 #include "platform/offscreen/Offscreen.h"
 #include "platform/os/CommandLine.h"
+#include "platform/os/WholeFile.h"
 #include "replay/Animation.h"
-#include "replay/ArgText.h"
-#include "replay/AtomicFile.h"
+#include "replay/FileMessage.h"
 #include "replay/Framing.h"
 #include "replay/KeyArgs.h"
 #include "replay/Outputs.h"
@@ -112,10 +113,11 @@ bool WritePicture(const std::string& file, bool toStdout, std::string_view bytes
         return true;
     }
     try {
-        WriteOutputFile(file, bytes);
+        WriteWholeFile(file, bytes,
+                       [&] { WriteNotice("tetra-replay: " + WaitingMessage(file) + "\n"); });
         return true;
-    } catch (const FileError& e) {
-        WriteError(std::string("tetra-replay: ") + e.what() + "\n");
+    } catch (const WholeFileError& e) {
+        WriteError("tetra-replay: " + FileErrorMessage(e) + "\n");
         return false;
     }
 }
@@ -124,7 +126,7 @@ bool WritePicture(const std::string& file, bool toStdout, std::string_view bytes
 // if it is not written.
 bool WriteMade(const std::string& file, bool toStdout, const std::function<std::string()>& make,
                StandardOutput& out) {
-    const std::string where = toStdout ? "to standard output" : ShowArgument(file);
+    const std::string where = toStdout ? "to standard output" : QuoteForTerminal(file);
     try {
         return WritePicture(file, toStdout, make(), out);
     } catch (const EmptyPicture&) {

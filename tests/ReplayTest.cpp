@@ -11,12 +11,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -615,6 +617,30 @@ TEST_F(TempDir, AFileTheUserMayNotWriteIsRefused) {
     EXPECT_EQ(Files(), std::vector<std::string>{"theirs.png"});
 }
 
+// A folder the user may write but not read cannot be locked (nor synced): its pictures are
+// written all the same, a new one and a replaced one.
+TEST_F(TempDir, AFolderTheUserMayNotReadGetsItsPictures) {
+    fs::create_directories(Path("wx"));
+    std::ofstream(Path("wx/old.png")) << "old";
+    chmod(Path("wx/old.png").c_str(), 0666);
+    chmod(Path("wx").c_str(), 0333);
+    const std::string as = geteuid() == 0 ? std::string(kAsNobody) + " " : "";
+    for (const char* file : {"wx/new.png", "wx/old.png"}) {
+        const Result r = Shell("exec " + as + ShellQuoted(TETRA_REPLAY) + " --png " +
+                               ShellQuoted(Path(file)) + " f1");
+        EXPECT_EQ(r.status, 0) << file << ": " << r.err;
+    }
+    chmod(Path("wx").c_str(), 0755);
+    EXPECT_TRUE(ReadPng(Path("wx/new.png")).has_value());
+    EXPECT_TRUE(ReadPng(Path("wx/old.png")).has_value());
+    std::vector<std::string> inside;
+    for (const auto& e : fs::directory_iterator(Path("wx"))) {
+        inside.push_back(e.path().filename().string());
+    }
+    std::sort(inside.begin(), inside.end());
+    EXPECT_EQ(inside, (std::vector<std::string>{"new.png", "old.png"}));
+}
+
 TEST_F(TempDir, TemporaryNamesFitAndNeverStay) {
     const std::string longest(250, 'n');  // NAME_MAX is 255
     const Result r = Replay("--png " + ShellQuoted(Path(longest)) + " f1");
@@ -910,15 +936,112 @@ TEST_F(TempDir, EveryEndingSignalRemovesTheTemporaryFile) {
     fs::remove(err);
 }
 
+// Polls until done() or about 20 s have passed; whether done() came true.
+template <typename Done>
+bool WaitUntil(Done done) {
+    for (int i = 0; i < 20000; ++i) {
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+// tetra-replay --png FILE KEYS under strace, which stops it at its first fsync, its picture
+// complete under the temporary name but not yet in place; tampering adds strace -e options (a
+// delay or a stop after its first renameat2, or that rename refused as by a file system
+// without it). The test moves files about while it is stopped, then lets it go on. strace's
+// log tells when the program is stopped.
+class TracedWriter {
+  public:
+    TracedWriter(const std::string& file, const std::string& keys, const std::string& tag,
+                 const std::vector<std::string>& tampering = {})
+        : pidFile_(Scratch("pid-" + tag)),
+          log_(Scratch("strace-" + tag)),
+          out_(Scratch("out-" + tag)),
+          err_(Scratch("err-" + tag)) {
+        fs::remove(pidFile_);
+        fs::remove(log_);
+        // A sanitizer's leak check cannot run under a tracer.
+        const std::string script =
+            "echo $$ >" + ShellQuoted(pidFile_) + "; ASAN_OPTIONS=detect_leaks=0 exec " +
+            ShellQuoted(TETRA_REPLAY) + " --png " + ShellQuoted(file) + " " + keys;
+        std::vector<std::string> argv = {STRACE, "-qq",
+                                         "-o",   log_,
+                                         "-e",   "trace=fsync,renameat2",
+                                         "-e",   "inject=fsync:signal=SIGSTOP:when=1"};
+        for (const std::string& t : tampering) {
+            argv.insert(argv.end(), {"-e", t});
+        }
+        argv.insert(argv.end(), {"sh", "-c", script});
+        strace_ = Start(argv, out_, err_);
+    }
+    TracedWriter(const TracedWriter&) = delete;
+    TracedWriter& operator=(const TracedWriter&) = delete;
+    ~TracedWriter() {
+        if (strace_ > 0) {
+            Finish();
+        }
+        fs::remove(pidFile_);
+        fs::remove(log_);
+        fs::remove(out_);
+        fs::remove(err_);
+    }
+
+    // Whether the program stopped for the nth time: 1 at its fsync, 2 where tampering stops it.
+    bool WaitStopped(int nth = 1) {
+        return WaitUntil([&] {
+            const std::string log = ReadWholeFile(log_);
+            int stops = 0;
+            for (std::size_t at = 0;
+                 (at = log.find("--- stopped by SIGSTOP ---", at)) != std::string::npos; ++at) {
+                ++stops;
+            }
+            pid_ = static_cast<pid_t>(std::stol("0" + ReadWholeFile(pidFile_)));
+            return stops >= nth && pid_ > 0;
+        });
+    }
+    // Lets a stopped program go on.
+    void Continue() const { kill(pid_, SIGCONT); }
+    // Lets it go on until it ends: a SIGCONT that comes before a stop is simply sent again.
+    Result Finish() {
+        Result r;
+        int status = 0;
+        const bool ended = WaitUntil([&] {
+            if (pid_ > 0) {
+                kill(pid_, SIGCONT);
+            }
+            return waitpid(strace_, &status, WNOHANG) == strace_;
+        });
+        if (!ended) {
+            kill(strace_, SIGKILL);
+            waitpid(strace_, &status, 0);
+        }
+        strace_ = -1;
+        r.status = ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.err = ReadWholeFile(err_);
+        return r;
+    }
+
+  private:
+    std::string pidFile_, log_, out_, err_;
+    pid_t strace_ = -1;
+    pid_t pid_ = -1;  // the tool's own, which strace traces: the shell's, after its exec
+};
+
 // What takes the name while the picture is written, a new name or one whose old file someone
 // else removes, is kept: strace stops the program as it enters its first fsync, when the
 // temporary file exists and the name was looked at; the name is taken, and the program is let
-// go on.
+// go on. The same where the file system has no renames that keep a name taken (some network
+// file systems): the first renameat2 refused, the program falls back to a hard link or to the
+// plain rename after a look at the name.
 TEST_F(TempDir, ANameTakenWhileThePictureIsWrittenIsKept) {
     struct Case {
         const char* what;
-        bool existing;  // the name held a file of its own, removed before the name is taken
-        void (*take)(const std::string& path);  // none: the name is left free
+        bool existing;                          // the name held a file of its own
+        bool removed;                           // which is removed before the name is taken
+        void (*take)(const std::string& path);  // none: the name is left as it is
         bool (*kept)(const std::string& path);
     };
     auto fifo = [](const std::string& p) { mkfifo(p.c_str(), 0644); };
@@ -929,66 +1052,234 @@ TEST_F(TempDir, ANameTakenWhileThePictureIsWrittenIsKept) {
     auto isTheirs = [](const std::string& p) { return ReadWholeFile(p) == "theirs"; };
     auto isPng = [](const std::string& p) { return ReadWholeFile(p).rfind("\x89PNG\r\n", 0) == 0; };
     const Case cases[] = {
-        {"a FIFO", false, fifo, isFifo},
-        {"a symbolic link", false, link, isLink},
-        {"another program's file", false, theirs, isTheirs},
-        {"a FIFO in place of the file", true, fifo, isFifo},
-        {"a symbolic link in place of the file", true, link, isLink},
-        {"another program's file in place of the file", true, theirs, isTheirs},
-        {"nothing, the old file only removed", true, nullptr, isPng},
+        {"a FIFO", false, false, fifo, isFifo},
+        {"a symbolic link", false, false, link, isLink},
+        {"another program's file", false, false, theirs, isTheirs},
+        {"a FIFO in place of the file", true, true, fifo, isFifo},
+        {"a symbolic link in place of the file", true, true, link, isLink},
+        {"another program's file in place of the file", true, true, theirs, isTheirs},
+        {"nothing, the old file only removed", true, true, nullptr, isPng},
+        {"nothing, the old file left as it is", true, false, nullptr, isPng},
     };
-    const std::string out = Scratch("out"), err = Scratch("err"), pidFile = Scratch("pid");
-    auto temporary = [&] {
-        const std::vector<std::string> names = Files();
-        return std::any_of(names.begin(), names.end(),
-                           [](const std::string& n) { return n.rfind(".tetra-", 0) == 0; });
+    const std::string refused = "inject=renameat2:error=EINVAL:when=1";
+    for (const std::string& renames : {std::string(), refused}) {
+        for (const Case& c : cases) {
+            const std::string what =
+                std::string(c.what) + (renames.empty() ? "" : ", without renameat2");
+            if (c.existing) {
+                std::ofstream(Path("new.png")) << "old";
+            }
+            TracedWriter writer(
+                Path("new.png"), "f1", "taken",
+                renames.empty() ? std::vector<std::string>{} : std::vector<std::string>{renames});
+            ASSERT_TRUE(writer.WaitStopped()) << what << ": it did not stop at its fsync";
+            if (c.removed) {
+                fs::remove(Path("new.png"));
+            }
+            if (c.take != nullptr) {
+                c.take(Path("new.png"));
+            }
+            const Result r = writer.Finish();
+            const int expected = c.take != nullptr ? 1 : 0;
+            EXPECT_EQ(r.status, expected) << what << ": " << r.err;
+            EXPECT_EQ(r.err.find("cannot write '" + Path("new.png") + "': File exists") !=
+                          std::string::npos,
+                      c.take != nullptr)
+                << what << ": " << r.err;
+            EXPECT_TRUE(c.kept(Path("new.png"))) << what << " was replaced";
+            EXPECT_EQ(Files(), std::vector<std::string>{"new.png"}) << what;
+            fs::remove(Path("new.png"));
+        }
+    }
+}
+
+// Another program that moves files onto a name, as mv does, one after another until it goes.
+class Mover {
+  public:
+    Mover(const std::string& name, const std::string& staging)
+        : thread_([this, name, staging] {
+              for (int k = 0; !stop_; ++k) {
+                  std::ofstream(staging) << "theirs " << k;
+                  std::rename(staging.c_str(), name.c_str());
+                  std::this_thread::sleep_for(std::chrono::microseconds(200));
+              }
+          }) {}
+    Mover(const Mover&) = delete;
+    Mover& operator=(const Mover&) = delete;
+    ~Mover() {
+        stop_ = true;
+        thread_.join();
+    }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Writers of one picture racing each other and another program that moves files onto the
+// name. Each writer draws a picture of its own (f1 pressed a number of times of its own), so
+// the name's content tells whose it is. Whatever the order: a writer ends with 0, or with 1
+// saying the name is kept; the name holds the old file, a file moved there, or the picture of
+// a writer that ended with 0, never one of a writer that said the name was kept; nothing else
+// is left in the folder but what a message names. The paused rows hold writers where two of
+// them crossed before (strace, as the attack that found it did) and expect one outcome.
+TEST_F(TempDir, RacingWritersNeverLoseAFile) {
+    const std::string name = Path("pic.png");
+    const std::string staging = Scratch("staging");
+    constexpr int kWriters = 20;
+    auto keysOf = [](int writer) { return "f1*" + std::to_string(writer + 1); };
+    std::vector<std::string> pictures;
+    for (int i = 0; i < kWriters; ++i) {
+        ASSERT_EQ(Replay("--png " + ShellQuoted(Scratch("picture")) + " " + keysOf(i)).status, 0);
+        pictures.push_back(ReadWholeFile(Scratch("picture")));
+        ASSERT_TRUE(i == 0 || pictures[i] != pictures[i - 1]);
+    }
+    fs::remove(Scratch("picture"));
+    auto moveOnto = [&](const std::string& content) {
+        std::ofstream(staging) << content;
+        fs::rename(staging, name);
+    };
+    const std::string kept = "tetra-replay: cannot write '" + name +
+                             "': File exists (something else took the name meanwhile, and is kept";
+    const std::regex leftOver(
+        "; the file that held the name before it is left as '(\\.tetra-\\w{6})'"
+        " in its folder '" +
+        dir_.string() + "'");
+    // All at once, no tracer.
+    auto racing = [&] {
+        std::vector<pid_t> pids;
+        pids.reserve(kWriters);
+        for (int i = 0; i < kWriters; ++i) {
+            pids.push_back(Start({TETRA_REPLAY, "--png", name, keysOf(i)},
+                                 Scratch("out" + std::to_string(i)),
+                                 Scratch("err" + std::to_string(i))));
+        }
+        std::vector<Result> results;
+        results.reserve(kWriters);
+        for (int i = 0; i < kWriters; ++i) {
+            results.push_back(Finish(pids[i], Scratch("out" + std::to_string(i)),
+                                     Scratch("err" + std::to_string(i))));
+        }
+        return results;
+    };
+    // Two writers held at their fsync, another program's file moved onto the name if given,
+    // then let go, their renames slowed where they would cross (as the attack that found it).
+    auto heldPair = [&](const char* moved) {
+        TracedWriter a(name, keysOf(0), "a", {"inject=renameat2:delay_exit=500000:when=1"});
+        TracedWriter b(name, keysOf(1), "b", {"inject=renameat2:delay_exit=600000:when=1"});
+        EXPECT_TRUE(a.WaitStopped() && b.WaitStopped());
+        if (moved != nullptr) {
+            moveOnto(moved);
+        }
+        a.Continue();
+        b.Continue();
+        return std::vector<Result>{a.Finish(), b.Finish()};
+    };
+    // A writer that finds "theirs 1" in place of the old file, stopped right after its exchange,
+    // when the name holds its picture and "theirs 1" its temporary name; then meanwhile().
+    auto stoppedAfterExchange = [&](const std::function<void()>& meanwhile) {
+        TracedWriter a(name, keysOf(0), "a", {"inject=renameat2:signal=SIGSTOP:when=1"});
+        EXPECT_TRUE(a.WaitStopped());
+        moveOnto("theirs 1");
+        a.Continue();
+        EXPECT_TRUE(a.WaitStopped(2));
+        EXPECT_TRUE(ReadWholeFile(name) == pictures[0]) << "the exchange is done";
+        meanwhile();
+        return std::vector<Result>{a.Finish()};
+    };
+    struct Case {
+        const char* what;
+        int rounds;
+        std::function<std::vector<Result>()> race;  // also checks the row's own outcome
+    };
+    const Case cases[] = {
+        {"two writers held at their fsync, another program's file moved onto the name", 1,
+         [&] {
+             std::vector<Result> r = heldPair("theirs");
+             EXPECT_EQ(ReadWholeFile(name), "theirs") << "the other program's file is kept";
+             EXPECT_TRUE(r[0].status == 1 && r[1].status == 1) << "neither replaced it";
+             return r;
+         }},
+        {"two writers held at their fsync, nothing else", 1,
+         [&] {
+             std::vector<Result> r = heldPair(nullptr);
+             EXPECT_EQ((r[0].status == 0) + (r[1].status == 0), 1) << "one replaces the old file";
+             return r;
+         }},
+        {"a writer stopped after its exchange, another file moved onto the name then: the one "
+         "it took off cannot be put back, and stays",
+         1,
+         [&] {
+             std::vector<Result> r = stoppedAfterExchange([&] { moveOnto("theirs 2"); });
+             EXPECT_EQ(ReadWholeFile(name), "theirs 2");
+             std::smatch m;
+             EXPECT_TRUE(std::regex_search(r[0].err, m, leftOver)) << r[0].err;
+             EXPECT_EQ(ReadWholeFile(Path(m.size() > 1 ? m[1].str() : "none")), "theirs 1");
+             return r;
+         }},
+        {"a writer stopped after its exchange, the name removed then: the file it took off goes "
+         "back",
+         1,
+         [&] {
+             std::vector<Result> r = stoppedAfterExchange([&] { fs::remove(name); });
+             EXPECT_EQ(ReadWholeFile(name), "theirs 1");
+             EXPECT_EQ(r[0].err, kept + ")\n");
+             return r;
+         }},
+        {"20 writers at once", 10,
+         [&] {
+             std::vector<Result> r = racing();
+             EXPECT_GE(
+                 std::count_if(r.begin(), r.end(), [](const Result& w) { return w.status == 0; }),
+                 1)
+                 << "the first replaces the old file";
+             return r;
+         }},
+        {"20 writers at once, another program moving files onto the name", 10,
+         [&] {
+             const Mover mover(name, staging);
+             return racing();
+         }},
     };
     for (const Case& c : cases) {
-        fs::remove(pidFile);
-        if (c.existing) {
-            std::ofstream(Path("new.png")) << "old";
+        for (int round = 0; round < c.rounds; ++round) {
+            const std::string what = std::string(c.what) + ", round " + std::to_string(round + 1);
+            for (const std::string& n : Files()) {
+                fs::remove(Path(n));
+            }
+            std::ofstream(name) << "old";
+            const std::vector<Result> r = c.race();
+            std::vector<std::string> expected = {"pic.png"};
+            for (std::size_t i = 0; i < r.size(); ++i) {
+                std::smatch m;
+                if (std::regex_search(r[i].err, m, leftOver)) {
+                    expected.push_back(m[1].str());
+                    EXPECT_EQ(r[i].err, kept + m[0].str() + ")\n") << what;
+                } else if (r[i].status != 0) {
+                    EXPECT_EQ(r[i].err, kept + ")\n") << what << ", writer " << i;
+                }
+                EXPECT_TRUE(r[i].status == 0 || r[i].status == 1) << what << ", writer " << i;
+            }
+            const std::string there = ReadWholeFile(name);
+            const auto whose = std::find(pictures.begin(), pictures.end(), there);
+            if (whose != pictures.end()) {
+                const auto writer = static_cast<std::size_t>(whose - pictures.begin());
+                EXPECT_TRUE(writer < r.size() && r[writer].status == 0)
+                    << what << ": the name holds the picture of writer " << writer
+                    << ", which said " << (writer < r.size() ? r[writer].err : "nothing");
+            } else {
+                EXPECT_TRUE(there == "old" || there.rfind("theirs", 0) == 0)
+                    << what << ": the name holds " << there.size() << " bytes of no one's";
+            }
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(Files(), expected) << what;
         }
-        // A sanitizer's leak check cannot run under a tracer.
-        const std::string script =
-            "echo $$ >" + ShellQuoted(pidFile) + "; ASAN_OPTIONS=detect_leaks=0 exec " +
-            ShellQuoted(TETRA_REPLAY) + " --png " + ShellQuoted(Path("new.png")) + " f1";
-        const pid_t strace = Start({STRACE, "-o", "/dev/null", "-e", "trace=fsync", "-e",
-                                    "inject=fsync:signal=SIGSTOP:when=1", "sh", "-c", script},
-                                   out, err);
-        bool written = false;
-        for (int i = 0; i < 20000 && !written; ++i) {
-            written = temporary();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        const auto replay = static_cast<pid_t>(std::stol("0" + ReadWholeFile(pidFile)));
-        ASSERT_TRUE(written && replay > 0) << c.what << ": no temporary file appeared";
-        fs::remove(Path("new.png"));
-        if (c.take != nullptr) {
-            c.take(Path("new.png"));
-        }
-        // Until it ends: a SIGCONT that comes before the stop itself is simply sent again.
-        int status = 0;
-        pid_t ended = 0;
-        for (int i = 0; i < 20000 && ended == 0; ++i) {
-            kill(replay, SIGCONT);
-            ended = waitpid(strace, &status, WNOHANG);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_EQ(ended, strace) << c.what << ": the program did not end";
-        const std::string said = ReadWholeFile(err);
-        const int expected = c.take != nullptr ? 1 : 0;
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == expected) << c.what << ": " << said;
-        EXPECT_EQ(
-            said.find("cannot write '" + Path("new.png") + "': File exists") != std::string::npos,
-            c.take != nullptr)
-            << c.what << ": " << said;
-        EXPECT_TRUE(c.kept(Path("new.png"))) << c.what << " was replaced";
-        EXPECT_EQ(Files(), std::vector<std::string>{"new.png"}) << c.what;
-        fs::remove(Path("new.png"));
     }
-    fs::remove(out);
-    fs::remove(err);
-    fs::remove(pidFile);
+    for (int i = 0; i < kWriters; ++i) {
+        fs::remove(Scratch("out" + std::to_string(i)));
+        fs::remove(Scratch("err" + std::to_string(i)));
+    }
+    fs::remove(staging);
 }
 
 // Removes name in folder, and all below it, through descriptors: no path gets too long.

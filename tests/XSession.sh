@@ -1,8 +1,9 @@
 # shellcheck shell=bash
 # What the window test scripts and the X benchmarks share, sourced by them: reporting a check,
-# a new Xvfb of their own or the one a CTest fixture keeps for a whole run, and waiting for the
-# program under test to end. They set work (a scratch folder), passed, failed, xvfb_pid and
-# app_pid; exit_wait (seconds, 5 unless set) bounds wait_end and wait_exit.
+# a new Xvfb of their own or the one a CTest fixture keeps for a whole run, a session bus of
+# their own, and waiting for the program under test to end. They set work (a scratch folder),
+# passed, failed, xvfb_pid and app_pid; exit_wait (seconds, 5 unless set) bounds wait_end and
+# wait_exit.
 
 check() {  # check NAME COMMAND...: reports it, and returns the command's status
     local name=$1 code
@@ -37,6 +38,23 @@ launch_server() {
     [[ -s $dir/display ]] || { cat "$dir/xvfb.log"; return 1; }
     DISPLAY=":$(head -1 "$dir/display")"
     export DISPLAY
+}
+
+# start_session_bus: a D-Bus session bus of the caller's own, as every desktop has one, its
+# address in DBUS_SESSION_BUS_ADDRESS (exported) and in $work/bus. Sets bus_pid; the caller
+# ends it.
+start_session_bus() {
+    dbus-daemon --session --nofork --print-address=3 3>"${work:?the caller sets work}/bus" \
+        </dev/null >/dev/null 2>&1 &
+    bus_pid=$!
+    for _ in $(seq 200); do
+        [[ -s $work/bus ]] && break
+        kill -0 "$bus_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    DBUS_SESSION_BUS_ADDRESS=$(head -1 "$work/bus" 2>/dev/null)
+    [[ -n $DBUS_SESSION_BUS_ADDRESS ]] || { echo "dbus-daemon did not start" >&2; return 1; }
+    export DBUS_SESSION_BUS_ADDRESS
 }
 
 # shellcheck disable=SC2120  # the arguments are for the callers that want them

@@ -1,27 +1,31 @@
-// Whole-or-nothing files where the C library's rename cannot replace a file (Windows): the
-// bytes go to a temporary file in the same folder, which replaces the target once flushed.
+// Writing an output file whole or not at all, without clobbering what is not a plain file: a
+// regular file is replaced in one step by a complete one, a device or pipe written in place.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
-#include "platform/os/OsError.h"
+#include "platform/os/WholeFileError.h"
 
-// path in UTF-8. A link is followed and the file it names replaced in that file's folder,
-// keeping its attributes and security descriptor; a read-only file is refused, and so is a
-// link that names no file; a device or pipe (NUL, CON, \\.\pipe\NAME) is written in place.
-// Only a regular file is ever replaced. Throws OsError with the system's reason; leaves no
-// temporary file behind.
-void ReplaceFileWhole(const std::string& path, std::string_view bytes);
+// Writes bytes to path (UTF-8). Links are followed to the file they name. A regular file (or a
+// new one) is written to a temporary file in that file's folder, flushed to disk and put in its
+// place in one step; the old file's mode and, where permitted, its owner (on Windows its
+// attributes and security descriptor) are kept; a file the user may not write is refused even
+// if its folder is writable. Whatever takes the name meanwhile is kept and never deleted:
+// writers of this program in one folder take turns to put their files in place, so that none
+// puts another's picture back or replaces it unseen. Other hard links to the old file keep its
+// bytes: whole-or-nothing wins over keeping the link. A directory is refused; a device or pipe
+// (a FIFO, NUL, \\.\pipe\NAME) is written in place, and on Linux so is a descriptor the
+// program was given (/dev/fd/N). A FIFO without a reader is waited for, and waiting is called
+// once first where given.
+// Throws WholeFileError; leaves no temporary file of its own behind (one that holds someone
+// else's file, which could not be given its name back, is named in the error).
+void WriteWholeFile(const std::string& path, std::string_view bytes,
+                    const std::function<void()>& waiting = nullptr);
 
-// From now on the console's Ctrl+C, Ctrl+Break and closing delete the temporary file being
-// written before the program ends as it would have.
-void DeleteTemporaryOnConsoleEvents();
-
-// Whether path names the very file on disk that standard output writes to. A device or pipe
-// name is never opened to find out: a pipe would give it its one free instance.
-bool IsStandardOutputFile(const std::string& path);
-
-// Whether two paths (UTF-8) name one file: one file on one volume, or for files that do not
-// exist yet one folder and one name, letter case aside as the file system sees it (Б and б).
-bool SameFileOrPath(const std::string& a, const std::string& b);
+// From now on every signal whose default action ends the program (on Windows the console's
+// Ctrl+C, Ctrl+Break and closing) removes the temporary file being written, then ends the
+// program as it would have. Signals ignored at start, or with a handler already (a
+// sanitizer's), are left as they are.
+void RemoveTemporaryFileOnSignals();

@@ -8,11 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
 
+#include "platform/TerminalText.h"
 #include "platform/sdl/StartupMemory.h"
 
 namespace {
@@ -66,22 +66,6 @@ bool ChoosesDriverOfNamedDisplay(std::string_view list, bool x11, bool wayland) 
 bool VariableSet(const char* variable) {
     const char* value = std::getenv(variable);
     return value != nullptr && *value != '\0';
-}
-
-// Control characters shown as \xNN: the text is the user's, and goes to a terminal.
-std::string Printable(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", u);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 // The errno of the first socket that could not be created, or 0 when there are enough.
@@ -141,7 +125,7 @@ std::string NoWindowMessage(const std::string& sdlDetail) {
     const char* given = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const bool ownList = (chosen == nullptr || *chosen == '\0') && given != nullptr &&
                          sdlDetail == std::string(given) + " not available";
-    const std::string detail = ownList ? std::string() : Printable(sdlDetail);
+    const std::string detail = ownList ? std::string() : EscapeForTerminal(sdlDetail);
     const bool x11Named = VariableSet("DISPLAY");
     const bool waylandNamed = VariableSet("WAYLAND_DISPLAY");
     // A display is named, but the driver chosen is not the one that reaches it (kmsdrm, say).
@@ -149,7 +133,7 @@ std::string NoWindowMessage(const std::string& sdlDetail) {
         (!ChoosesAWindowDriver(chosen) ||
          ((x11Named || waylandNamed) &&
           !ChoosesDriverOfNamedDisplay(chosen, x11Named, waylandNamed)))) {
-        return "the video driver chosen by SDL_VIDEODRIVER (" + Printable(chosen) +
+        return "the video driver chosen by SDL_VIDEODRIVER (" + EscapeForTerminal(chosen) +
                ") cannot show a window" + (detail.empty() ? "" : " (" + detail + ")") +
                "; unset SDL_VIDEODRIVER, or set it to x11 or wayland";
     }
@@ -173,7 +157,7 @@ std::string NoWindowMessage(const std::string& sdlDetail) {
 
 std::string NoSurfaceMessage(const char* driver, const std::string& sdlDetail) {
     const std::string name = driver != nullptr ? driver : "current";
-    std::string why = Printable(sdlDetail);
+    std::string why = EscapeForTerminal(sdlDetail);
     // Only x11 has a software surface of its own; the others draw through an accelerated
     // one, which this setting rules out when false or "software", and then SDL says nothing.
     const char* acceleration = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
@@ -182,7 +166,7 @@ std::string NoSurfaceMessage(const char* driver, const std::string& sdlDetail) {
         (SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_TRUE) == SDL_FALSE ||
          SDL_strcasecmp(acceleration, "software") == 0);
     if (why.empty() && ruledOut && name != "x11") {
-        why = "SDL_FRAMEBUFFER_ACCELERATION=" + Printable(acceleration) +
+        why = "SDL_FRAMEBUFFER_ACCELERATION=" + EscapeForTerminal(acceleration) +
               " rules out the only drawing surface of SDL's " + name +
               " video driver; unset SDL_FRAMEBUFFER_ACCELERATION";
     } else if (why.empty()) {

@@ -17,6 +17,8 @@
 #include "platform/sdl/Startup.h"
 #include "platform/sdl/StartupMemory.h"
 #include "platform/sdl/WaylandConnection.h"
+#include "platform/sdl/X11Background.h"
+#include "platform/sdl/X11Backlog.h"
 #include "platform/sdl/X11Errors.h"
 #include "platform/sdl/X11Exposures.h"
 #include "platform/sdl/X11Keys.h"
@@ -141,6 +143,7 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
         throw Exception("cannot create the window: " + error);
     }
     WatchWindow(window_);
+    SetWindowBackground(window_, setup.background);
     if (setup.icon != nullptr && setup.icon->width > 0) {
         SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
             const_cast<std::uint32_t*>(setup.icon->Pixels().data()), setup.icon->width,
@@ -172,6 +175,7 @@ ClientSize SdlBackend::Open(const WindowSetup& setup) {
         },
         nullptr);
     ReceiveKeysSdlDrops();
+    HoldXEventBacklog(window_);
     WindowShown(true);
     return {surface->w, surface->h, Lend(surface)};
 }
@@ -279,7 +283,7 @@ bool SdlBackend::WaitEvent(WindowEvent& event) {
         return true;
     };
     SDL_Event e;
-    while (window_ != nullptr && SDL_WaitEvent(&e) != 0) {
+    while (window_ != nullptr && WaitEventWithBacklog(&e) != 0) {
         switch (e.type) {
             case SDL_QUIT:  // the close button of the last window, SIGINT or SIGTERM
                 // SDL's Wayland driver says the same when the compositor has gone.
@@ -346,6 +350,7 @@ void SdlBackend::Close() {
     if (SDL_Window* const window = std::exchange(window_, nullptr)) {
         WindowShown(false);
         WatchWindow(nullptr);
+        HoldXEventBacklog(nullptr);
         SDL_DestroyWindow(window);
     }
     if (std::exchange(initialised_, false)) {

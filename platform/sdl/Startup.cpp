@@ -17,6 +17,7 @@
 // Before each start of SDL's video subsystem, for the window or for an error box without one
 // (PrepareSdlStart):
 //   - SDL installs no signal handlers of its own (EndOnSignal.h);
+//   - SDL leaves the screen saver and the screen lock to the desktop (ScreenSaver.h);
 //   - where no Wayland compositor can be reached, SDL's list of video drivers leaves Wayland out
 //     (NoWindow.h), so that it does not try and fail aloud.
 // The window's Open, until it returns: XCOMPOSEFILE names an empty Compose table
@@ -36,6 +37,7 @@
 #include "platform/os/ReservedStreams.h"
 #include "platform/sdl/EndOnSignal.h"
 #include "platform/sdl/NoWindow.h"
+#include "platform/sdl/ScreenSaver.h"
 #include "platform/sdl/StartupMemory.h"
 #include "platform/sdl/X11Errors.h"
 
@@ -63,6 +65,7 @@ void InitializeBackend() {
 
 void PrepareSdlStart() {
     KeepSignalsFromSdl();
+    LeaveScreenSaverToTheDesktop();
     SkipUnreachableWayland();
 }
 

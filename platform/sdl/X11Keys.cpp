@@ -9,6 +9,8 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include "platform/sdl/X11HeldKeys.h"
+
 namespace {
 
 struct Entry {
@@ -50,8 +52,11 @@ WORD VirtualKeyOfKeysym(KeySym keysym) {
 }
 
 // Only key presses are kept of SDL's copies of X events: each event queued costs the waiting
-// loop another round.
+// loop another round. SDL's key-downs of keys already down at the focus go too.
 int KeepKeyPresses(void* /*unused*/, SDL_Event* event) {
+    if (KeyDownOfAKeyAlreadyDown(*event)) {
+        return 0;
+    }
     return event->type != SDL_SYSWMEVENT ||
            (event->syswm.msg != nullptr && event->syswm.msg->subsystem == SDL_SYSWM_X11 &&
             event->syswm.msg->msg.x11.event.type == KeyPress);

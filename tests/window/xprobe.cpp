@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "replay/AtomicFile.h"
+#include "platform/os/WholeFile.h"
 #include "replay/Png.h"
 #include "tests/ReadPng.h"
 #include "tests/window/XGrab.h"
@@ -93,7 +93,7 @@ int WaitFor(Display* d, Window w, ExpectedFor expectedFor, int ms, const char* w
                 return 0;
             }
             if (Clock::now() >= deadline) {
-                WriteOutputFile("xprobe-actual.png", EncodePng(*actual));
+                WriteWholeFile("xprobe-actual.png", EncodePng(*actual));
                 break;
             }
         } else if (Clock::now() >= deadline) {

@@ -1,9 +1,10 @@
 // Telling whether two names reach one file: by the volume and file index the system gives an
 // open file, so that links, 8.3 names and letter case all compare equal; two names of files
 // not yet made by their folders' identity and their own names, letter case aside.
+#include "platform/os/FileIdentity.h"
+
 #include <string_view>
 
-#include "platform/os/WholeFile.h"
 #include "platform/os/win32/Utf16.h"
 
 namespace {
@@ -33,19 +34,17 @@ bool SameName(std::wstring_view a, std::wstring_view b) {
 // The full path by the system's own rules ("..", trailing dots and spaces, NUL as \\.\NUL), and
 // where its last part starts. False if the name is none the system takes.
 bool FullPath(const std::string& path, std::wstring& full, std::size_t& name) {
-    std::wstring wide;
-    try {
-        wide = Widen(path);
-    } catch (const OsError&) {
+    const std::optional<std::wstring> wide = Widen(path);
+    if (!wide) {
         return false;
     }
-    const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    const DWORD size = GetFullPathNameW(wide->c_str(), 0, nullptr, nullptr);
     if (size == 0) {
         return false;
     }
     full.assign(size, L'\0');
     wchar_t* part = nullptr;
-    const DWORD n = GetFullPathNameW(wide.c_str(), size, full.data(), &part);
+    const DWORD n = GetFullPathNameW(wide->c_str(), size, full.data(), &part);
     if (n == 0 || n >= size) {
         return false;
     }
@@ -98,7 +97,7 @@ bool IdOf(const std::wstring& full, FileId& id) {
 
 }  // namespace
 
-bool IsStandardOutputFile(const std::string& path) {
+bool NamesStandardOutput(const std::string& path) {
     FileId named, out;
     std::wstring full;
     std::size_t name = 0;
@@ -106,7 +105,7 @@ bool IsStandardOutputFile(const std::string& path) {
            IdOf(full, named) && named == out;
 }
 
-bool SameFileOrPath(const std::string& a, const std::string& b) {
+bool SameFile(const std::string& a, const std::string& b) {
     std::wstring fa, fb;
     std::size_t na = 0, nb = 0;
     if (!FullPath(a, fa, na) || !FullPath(b, fb, nb)) {

@@ -3,13 +3,9 @@
 
 #include <cstdio>
 
-#include "platform/os/OsError.h"
-
-namespace {
-
 // 0xED then 0xA0-0xBF starts the three bytes of a surrogate (see NarrowName); in UTF-8 0xED is
 // followed by 0x80-0x9F only.
-bool HoldsSurrogate(const std::string& text) {
+bool HoldsLoneSurrogate(const std::string& text) {
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
         const auto next = static_cast<unsigned char>(text[i + 1]);
         if (static_cast<unsigned char>(text[i]) == 0xed && next >= 0xa0 && next <= 0xbf) {
@@ -19,18 +15,14 @@ bool HoldsSurrogate(const std::string& text) {
     return false;
 }
 
-}  // namespace
-
-std::wstring Widen(const std::string& text) {
+std::optional<std::wstring> Widen(const std::string& text) {
     if (text.empty()) {
-        return {};
+        return std::wstring();
     }
     const int size = static_cast<int>(text.size());
     const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
     if (n <= 0) {
-        throw OsError(HoldsSurrogate(text)
-                          ? "the name holds a lone surrogate, which is not Unicode text"
-                          : "not valid UTF-8");
+        return std::nullopt;
     }
     std::wstring wide(static_cast<std::size_t>(n), L'\0');
     MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), n);

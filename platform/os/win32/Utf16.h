@@ -3,12 +3,15 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
-// Throws OsError if text is not valid UTF-8: for names, which must not turn into other names.
-// A lone surrogate kept by NarrowName is reported as such.
-std::wstring Widen(const std::string& text);
+// Nothing if text is not valid UTF-8: for names, which must not turn into other names.
+std::optional<std::wstring> Widen(const std::string& text);
+// Whether text holds the three bytes NarrowName keeps a lone surrogate as: a name Widen refuses
+// that is a Windows name, though not Unicode text.
+bool HoldsLoneSurrogate(const std::string& text);
 // Bytes that are not UTF-8 become U+FFFD: for text that is only shown.
 std::wstring WidenText(std::string_view text);
 // Unpaired surrogates become U+FFFD.

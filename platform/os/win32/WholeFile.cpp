@@ -1,11 +1,13 @@
-// Temporary file beside the file a name leads to (links followed) under a short name of its
-// own, written, flushed to disk, then put in its place in one step; on any failure the
-// temporary file is deleted. Devices and pipes are written as they are.
+// Windows: a temporary file beside the file a name leads to (links followed) under a short name
+// of its own, written, flushed to disk, then put in its place in one step by the system's
+// whole-or-nothing replacement; on any failure the temporary file is deleted. Devices and pipes
+// are written as they are.
 #include "platform/os/WholeFile.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cwchar>
+#include <optional>
 
 #include "platform/os/win32/Utf16.h"
 
@@ -23,8 +25,9 @@ BOOL WINAPI DeleteTemporary(DWORD) {
     return FALSE;  // then the system's own handler ends the program
 }
 
-[[noreturn]] void Fail(DWORD error) {
-    throw OsError(SystemMessage(error));
+[[noreturn]] void Fail(WholeFileStep step, DWORD error,
+                       WholeFileProblem problem = WholeFileProblem::kRefused) {
+    throw WholeFileError(step, static_cast<int>(error), problem);
 }
 
 // The folder part of path, separator included: "" for a bare name, "C:" for "C:name".
@@ -47,10 +50,10 @@ HANDLE CreateTemporary(const std::wstring& folder, std::wstring& name) {
         }
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
-            Fail(error);
+            Fail(WholeFileStep::kCreate, error);
         }
     }
-    Fail(ERROR_FILE_EXISTS);
+    Fail(WholeFileStep::kCreate, ERROR_FILE_EXISTS);
 }
 
 // 0, or the system's error code of the write that failed.
@@ -73,7 +76,7 @@ std::wstring FinalPath(HANDLE h) {
         const DWORD n = GetFinalPathNameByHandleW(h, path.data(), static_cast<DWORD>(path.size()),
                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         if (n == 0) {
-            Fail(GetLastError());
+            Fail(WholeFileStep::kFind, GetLastError());
         }
         if (n < path.size()) {
             path.resize(n);
@@ -122,46 +125,94 @@ bool StillTheFile(const std::wstring& path, const BY_HANDLE_FILE_INFORMATION& ol
     return same;
 }
 
+// The turn of this program's writers in one folder, from the check of what the name holds to
+// the replacement, so that no writer replaces a picture another put there after its check: a
+// mutex named after the folder's volume and file index. A folder that cannot be opened to name
+// it goes without. (Another program that moves a file onto the name in the instant between the
+// check and ReplaceFileW is not kept out: its file is replaced.)
+class FolderTurn {
+  public:
+    explicit FolderTurn(const std::wstring& folder) {
+        const HANDLE h = OpenIdentity(folder);
+        if (h == INVALID_HANDLE_VALUE) {
+            return;
+        }
+        BY_HANDLE_FILE_INFORMATION info;
+        const bool known = GetFileInformationByHandle(h, &info);
+        CloseHandle(h);
+        if (!known) {
+            return;
+        }
+        wchar_t name[64];
+        std::swprintf(name, 64, L"Local\\tetra-replay-%08lx-%08lx%08lx", info.dwVolumeSerialNumber,
+                      info.nFileIndexHigh, info.nFileIndexLow);
+        mutex_ = CreateMutexW(nullptr, FALSE, name);
+        const DWORD waited =
+            mutex_ != nullptr ? WaitForSingleObject(mutex_, INFINITE) : WAIT_FAILED;
+        // An abandoned mutex is owned all the same: its writer ended in its turn.
+        if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED && mutex_ != nullptr) {
+            CloseHandle(mutex_);
+            mutex_ = nullptr;
+        }
+    }
+    FolderTurn(const FolderTurn&) = delete;
+    FolderTurn& operator=(const FolderTurn&) = delete;
+    ~FolderTurn() {
+        if (mutex_ != nullptr) {
+            ReleaseMutex(mutex_);
+            CloseHandle(mutex_);
+        }
+    }
+
+  private:
+    HANDLE mutex_ = nullptr;
+};
+
 // bytes whole into the new file target in folder: under a temporary name first, then moved to
 // its own name, or replacing the file at target (old, its description) with the temporary file
 // taking on its attributes and, by ReplaceFileW, its security descriptor. Whatever took the
 // name meanwhile (a link, another program's file) is kept: ReplaceFileW would follow a link and
 // do away with the file it names.
-void WriteWhole(const std::wstring& folder, const std::wstring& target, std::string_view bytes,
-                const BY_HANDLE_FILE_INFORMATION* old, DWORD attributes) {
+void WriteThroughTemporary(const std::wstring& folder, const std::wstring& target,
+                           std::string_view bytes, const BY_HANDLE_FILE_INFORMATION* old,
+                           DWORD attributes) {
     std::wstring temp;
     const HANDLE h = CreateTemporary(folder, temp);
     if (temp.size() < std::size(gTemp)) {
         std::wmemcpy(gTemp, temp.c_str(), temp.size() + 1);
         gTempSet.store(true);
     }
-    auto abandon = [&](DWORD error, bool open) {
+    auto abandon = [&](WholeFileStep step, DWORD error, bool open) {
         if (open) {
             CloseHandle(h);
         }
         DeleteFileW(temp.c_str());
         gTempSet.store(false);
-        Fail(error);
+        const bool taken = step == WholeFileStep::kReplace &&
+                           (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS);
+        Fail(step, error, taken ? WholeFileProblem::kNameTaken : WholeFileProblem::kRefused);
     };
     if (const DWORD error = WriteAll(h, bytes); error != 0) {
-        abandon(error, true);
+        abandon(WholeFileStep::kWrite, error, true);
     }
     if (!FlushFileBuffers(h)) {
-        abandon(GetLastError(), true);
+        abandon(WholeFileStep::kWrite, GetLastError(), true);
     }
     if (!CloseHandle(h)) {
-        abandon(GetLastError(), false);
+        abandon(WholeFileStep::kWrite, GetLastError(), false);
     }
+    std::optional<FolderTurn> turn;
     if (old != nullptr) {
         // ReplaceFileW merges the attributes too, but wine's does not. The DACL is left to it
         // alone: wine keeps none, and one copied by hand would become a wider Unix mode than the
         // file had (0600 as 0775).
         if (!SetFileAttributesW(temp.c_str(), attributes)) {
-            abandon(GetLastError(), false);
+            abandon(WholeFileStep::kWrite, GetLastError(), false);
         }
+        turn.emplace(folder);
         if (!StillTheFile(target, *old)) {
             if (NameTaken(target)) {
-                abandon(ERROR_ALREADY_EXISTS, false);
+                abandon(WholeFileStep::kReplace, ERROR_ALREADY_EXISTS, false);
             }
             old = nullptr;  // the old file removed meanwhile: its name is taken as a new one
         }
@@ -169,18 +220,17 @@ void WriteWhole(const std::wstring& folder, const std::wstring& target, std::str
     if (old != nullptr) {
         if (!ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                           nullptr, nullptr)) {
-            abandon(GetLastError(), false);
+            abandon(WholeFileStep::kReplace, GetLastError(), false);
         }
     } else if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        abandon(GetLastError(), false);  // something took the name meanwhile: it is kept
+        // Something took the name meanwhile: it is kept.
+        abandon(WholeFileStep::kReplace, GetLastError(), false);
     }
     gTempSet.store(false);
 }
 
-}  // namespace
-
-void ReplaceFileWhole(const std::string& path, std::string_view bytes) {
-    const std::wstring target = Widen(path);
+// The whole file at target, a path in UTF-16.
+void Write(const std::wstring& target, std::string_view bytes) {
     // Opened as the system decides what the name is: links followed, devices and pipes (NUL,
     // CON, \\.\pipe\...) connected once, and a file the user may not write refused here.
     const HANDLE h = CreateFileW(target.c_str(), GENERIC_WRITE,
@@ -189,19 +239,19 @@ void ReplaceFileWhole(const std::string& path, std::string_view bytes) {
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error != ERROR_FILE_NOT_FOUND) {
-            Fail(error);
+            Fail(WholeFileStep::kOpen, error);
         }
         if (NameTaken(target)) {
-            Fail(ERROR_CANT_RESOLVE_FILENAME);
+            Fail(WholeFileStep::kFind, ERROR_CANT_RESOLVE_FILENAME);
         }
-        WriteWhole(FolderOf(target), target, bytes, nullptr, 0);
+        WriteThroughTemporary(FolderOf(target), target, bytes, nullptr, 0);
         return;
     }
     if (GetFileType(h) != FILE_TYPE_DISK) {
         const DWORD error = WriteAll(h, bytes);
         CloseHandle(h);
         if (error != 0) {
-            Fail(error);
+            Fail(WholeFileStep::kWrite, error);
         }
         return;
     }
@@ -209,13 +259,13 @@ void ReplaceFileWhole(const std::string& path, std::string_view bytes) {
     if (!GetFileInformationByHandle(h, &info)) {
         const DWORD error = GetLastError();
         CloseHandle(h);
-        Fail(error);
+        Fail(WholeFileStep::kOpen, error);
     }
     // Read-only is the user's "do not write this". Windows refuses to open such a file for
     // writing, but wine run as root opens it, so the attribute itself is asked.
     if ((info.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
         CloseHandle(h);
-        Fail(ERROR_ACCESS_DENIED);
+        Fail(WholeFileStep::kOpen, ERROR_ACCESS_DENIED);
     }
     std::wstring final;
     try {
@@ -228,14 +278,14 @@ void ReplaceFileWhole(const std::string& path, std::string_view bytes) {
     // Held open until the file is replaced, so that its index is not given to another file.
     const HANDLE held = OpenIdentity(final);
     if (held == INVALID_HANDLE_VALUE) {
-        Fail(GetLastError());
+        Fail(WholeFileStep::kOpen, GetLastError());
     }
     // Archive marks a file changed since its last backup, as this one now is.
     constexpr DWORD kKept =
         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     try {
-        WriteWhole(FolderOf(final), final, bytes, &info,
-                   (info.dwFileAttributes & kKept) | FILE_ATTRIBUTE_ARCHIVE);
+        WriteThroughTemporary(FolderOf(final), final, bytes, &info,
+                              (info.dwFileAttributes & kKept) | FILE_ATTRIBUTE_ARCHIVE);
     } catch (...) {
         CloseHandle(held);
         throw;
@@ -243,6 +293,29 @@ void ReplaceFileWhole(const std::string& path, std::string_view bytes) {
     CloseHandle(held);
 }
 
-void DeleteTemporaryOnConsoleEvents() {
+}  // namespace
+
+// Nothing is waited for: a pipe is connected at once, or not at all.
+void WriteWholeFile(const std::string& path, std::string_view bytes,
+                    const std::function<void()>& /*waiting*/) {
+    try {
+        const std::optional<std::wstring> target = Widen(path);
+        if (!target) {
+            Fail(WholeFileStep::kFind, 0,
+                 HoldsLoneSurrogate(path) ? WholeFileProblem::kLoneSurrogate
+                                          : WholeFileProblem::kNotUtf8);
+        }
+        Write(*target, bytes);
+    } catch (WholeFileError& e) {
+        e.path = path;  // the steps know the file only as they reached it
+        throw;
+    }
+}
+
+void RemoveTemporaryFileOnSignals() {
     SetConsoleCtrlHandler(DeleteTemporary, TRUE);
+}
+
+std::string SystemReason(int code) {
+    return SystemMessage(static_cast<DWORD>(code));
 }

@@ -28,19 +28,16 @@ class Fd {
 struct LinkEnd {
     Fd folder;                // an O_PATH descriptor of the folder that holds name
     std::string name;         // one component: not empty, not "." or ".."
-    std::string folderShown;  // that folder as text, for messages only
+    std::string folderShown;  // that folder as text, as it was reached from the path given
     // name is a link of /proc (such as /proc/self/fd/N) that the kernel follows to an object
     // of its own, a pipe or a file perhaps deleted, whatever its text says.
     bool procLink = false;
 };
 
-// Throws FileError "cannot write 'shown': <reason><detail>".
-[[noreturn]] void FailWriting(const std::string& shown, int error, const std::string& detail = "");
-
 // Follows the symbolic links that path ends in, at most 40. A path that ends in '/', ".", or
-// ".." names a folder or nothing: it fails with "Is a directory", "Not a directory" or "No
-// such file or directory", as the system's own lookup of it says.
-LinkEnd FollowLinks(const std::string& shown, const std::string& path);
+// ".." names a folder or nothing: it fails with EISDIR, ENOTDIR or ENOENT, as the system's own
+// lookup of it says. Throws WholeFileError at step kFind.
+LinkEnd FollowLinks(const std::string& path);
 
 // Whether a and b are one file.
 inline bool SameInode(const struct stat& a, const struct stat& b) {

@@ -1,6 +1,6 @@
 // Links are resolved through descriptors, so a long relative link works wherever its folder
 // can be opened, and a path longer than the kernel takes in one lookup is opened in steps.
-#include "replay/FollowLinks.h"
+#include "platform/os/posix/FollowLinks.h"
 
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -9,10 +9,8 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 
-#include "replay/ArgText.h"
-#include "replay/AtomicFile.h"
+#include "platform/os/WholeFileError.h"
 
 Fd& Fd::operator=(Fd&& other) noexcept {
     if (this != &other) {
@@ -30,15 +28,15 @@ Fd::~Fd() {
     }
 }
 
-void FailWriting(const std::string& shown, int error, const std::string& detail) {
-    throw FileError("cannot write " + ShowArgument(shown) + ": " + std::strerror(error) + detail);
-}
-
 namespace {
+
+[[noreturn]] void Fail(int error) {
+    throw WholeFileError(WholeFileStep::kFind, error);
+}
 
 // The folder dir, relative to at; a path the kernel would refuse as too long (PATH_MAX) is
 // opened a piece at a time, each piece ending at a slash.
-Fd OpenFolder(const std::string& shown, int at, const std::string& dir) {
+Fd OpenFolder(int at, const std::string& dir) {
     Fd folder;
     std::size_t start = 0;
     while (start < dir.size()) {
@@ -46,7 +44,7 @@ Fd OpenFolder(const std::string& shown, int at, const std::string& dir) {
         if (length >= PATH_MAX) {
             const std::size_t slash = dir.rfind('/', start + PATH_MAX - 1);
             if (slash == std::string::npos || slash < start) {
-                FailWriting(shown, ENAMETOOLONG);
+                Fail(ENAMETOOLONG);
             }
             length = slash == start ? 1 : slash - start;
         }
@@ -54,7 +52,7 @@ Fd OpenFolder(const std::string& shown, int at, const std::string& dir) {
         const int fd = openat(folder.get() >= 0 ? folder.get() : at, piece.c_str(),
                               O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
-            FailWriting(shown, errno);
+            Fail(errno);
         }
         folder = Fd(fd);
         start += length;
@@ -70,7 +68,7 @@ bool OnProc(int folder) {
     return fstatfs(folder, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
 }
 
-// A name for messages: dir as seen from the folder shown as base.
+// dir as text, as seen from the folder base names.
 std::string JoinShown(const std::string& base, const std::string& dir) {
     if (dir.empty()) {
         return base.empty() ? "." : base;
@@ -83,37 +81,37 @@ std::string JoinShown(const std::string& base, const std::string& dir) {
 
 }  // namespace
 
-LinkEnd FollowLinks(const std::string& shown, const std::string& path) {
+LinkEnd FollowLinks(const std::string& path) {
     Fd linkFolder;        // the folder of the last link read, which its target is relative to
     int at = AT_FDCWD;    // where rest is looked up from
     std::string atShown;  // that folder as text
     std::string rest = path;
     for (int hops = 0;; ++hops) {
         if (rest.empty()) {
-            FailWriting(shown, ENOENT);
+            Fail(ENOENT);
         }
         const std::size_t slash = rest.rfind('/');
         const std::string name = slash == std::string::npos ? rest : rest.substr(slash + 1);
         if (name.empty() || name == "." || name == "..") {
             struct stat st {};
-            FailWriting(shown, fstatat(at, rest.c_str(), &st, 0) != 0 ? errno
-                               : S_ISDIR(st.st_mode)                  ? EISDIR
-                                                                      : ENOTDIR);
+            Fail(fstatat(at, rest.c_str(), &st, 0) != 0 ? errno
+                 : S_ISDIR(st.st_mode)                  ? EISDIR
+                                                        : ENOTDIR);
         }
         LinkEnd end;
         end.name = name;
         if (slash == std::string::npos) {
-            end.folder = OpenFolder(shown, at, ".");
+            end.folder = OpenFolder(at, ".");
             end.folderShown = JoinShown(atShown, "");
         } else {
             const std::string dir = slash == 0 ? "/" : rest.substr(0, slash);
-            end.folder = OpenFolder(shown, at, dir);
+            end.folder = OpenFolder(at, dir);
             end.folderShown = JoinShown(atShown, dir);
         }
         struct stat st {};
         if (fstatat(end.folder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT) {
-                FailWriting(shown, errno);
+                Fail(errno);
             }
             return end;
         }
@@ -125,12 +123,12 @@ LinkEnd FollowLinks(const std::string& shown, const std::string& path) {
             return end;
         }
         if (hops == 40) {
-            FailWriting(shown, ELOOP);
+            Fail(ELOOP);
         }
         std::string target(PATH_MAX, '\0');
         const ssize_t n = readlinkat(end.folder.get(), name.c_str(), target.data(), target.size());
         if (n < 0) {
-            FailWriting(shown, errno);
+            Fail(errno);
         }
         target.resize(static_cast<std::size_t>(n));
         if (!target.empty() && target[0] == '/') {

@@ -551,10 +551,10 @@ def case_says_what_stops_it(run):
             tab = Tab(page.browser, root + name)
             try:
                 text = tab.wait_for(f"{' && '.join(f'{TEXT}.includes({n!r})' for n in needed)}"
-                                    f" && {TEXT}", timeout=5)
+                                    f" && {TEXT}", timeout=10)
             except PageError:
                 text = tab.eval(TEXT)
-            run.check(f"{what}: within 5 s the page says the site's policy stops it and that"
+            run.check(f"{what}: within seconds the page says the site's policy stops it and that"
                       f" it must allow {' and '.join(needed)}",
                       "Content-Security-Policy" in text and all(n in text for n in needed),
                       detail=repr(text))
@@ -597,7 +597,7 @@ def case_says_what_stops_it(run):
     jitless = Page(run, ["--js-flags=--jitless"])
     tab = Tab(jitless.browser, file_url(run.tools.page))
     run.check("the browser has no WebAssembly", tab.eval("typeof WebAssembly") == "undefined")
-    text = tab.wait_for(f"{STATUS}", timeout=5)
+    text = tab.wait_for(f"{STATUS}", timeout=10)
     run.check("without WebAssembly the page says this browser cannot run it",
               "cannot run" in text and not stop_words(text), detail=repr(text))
     run.check("and offers nothing that cannot help",

@@ -683,6 +683,165 @@ def case_immediate_compile_refused(run):
               not (d := difference(page.picture(["f2"]), page.canvas(tab))), detail=d)
 
 
+# The cases of browser_test.py whose expectations the page for its users changed: the puts'
+# rectangles (now the dirty rectangle of one ImageData), the buttons' words (the reader's
+# language), the look (the picture's scale is fits_the_screen's), Esc's end and a fault's
+# (Start again, no reload).
+
+# Notes the rectangle of every putImageData (the dirty rectangle, arguments 4-7, where given),
+# before the page's own script runs.
+PUT_PROBE = """
+window.__puts = [];
+const put = CanvasRenderingContext2D.prototype.putImageData;
+CanvasRenderingContext2D.prototype.putImageData = function (image, x, y, dx, dy, dw, dh) {
+    const [left, top, w, h] = arguments.length >= 7 ? [dx, dy, dw, dh]
+                                                    : [0, 0, image.width, image.height];
+    __puts.push([x + left, y + top, x + left + w, y + top + h]);
+    return put.apply(this, arguments);
+};
+"""
+
+
+def changed_box(before, after):
+    """The smallest [left, top, right, bottom] holding every pixel that differs."""
+    box = None
+    for i in range(0, len(before.rgb), 3):
+        if before.rgb[i:i + 3] != after.rgb[i:i + 3]:
+            x, y = (i // 3) % before.width, (i // 3) // before.width
+            box = [x, y, x + 1, y + 1] if box is None else [
+                min(box[0], x), min(box[1], y), max(box[2], x + 1), max(box[3], y + 1)]
+    return box
+
+
+def case_present_changed_rectangle(run):
+    page = Page(run)
+    tab = Tab(page.browser, file_url(run.tools.page), before_page=PUT_PROBE)
+    tab.wait_for(STARTED)
+    size = page.picture(["a"])
+    whole = [0, 0, size.width, size.height]
+    run.check("the first frame puts the whole canvas", tab.eval("__puts") == [whole],
+              detail=str(tab.eval("__puts")))
+    keys = []
+    for key in ("f1", "f1", "f2", "a"):
+        before = page.picture(keys) if keys else None
+        keys.append(key)
+        press_all(tab, [key])
+        puts = tab.eval("__puts")
+        run.check(f"{' '.join(keys)}: one put for the key", len(puts) == len(keys) + 1,
+                  detail=str(puts))
+        if before is None:
+            continue
+        rect, need = puts[-1], changed_box(before, page.picture(keys))
+        run.check(f"{' '.join(keys)}: the put rectangle holds every pixel that changed",
+                  need is not None and rect[0] <= need[0] and rect[1] <= need[1] and
+                  rect[2] >= need[2] and rect[3] >= need[3], detail=f"put {rect}, changed {need}")
+        run.check(f"{' '.join(keys)}: and is smaller than the canvas",
+                  (rect[2] - rect[0]) * (rect[3] - rect[1]) < size.width * size.height,
+                  detail=str(rect))
+
+
+# (the button's label, the code it presses, tetra-replay's key for the same)
+BUTTONS = [("Enter", "Enter", "enter"), ("F1", "F1", "f1"), ("F2", "F2", "f2")]
+
+
+def case_buttons(run):
+    page = Page(run)
+    text = caption(run)
+    tab = open_page(page, file_url(run.tools.page), language="ru-RU,ru")
+    for label in [b[0] for b in BUTTONS] + ["Esc"]:
+        title = tab.eval(f"[...document.querySelectorAll('button')].find(b => b.textContent"
+                         f" === '{label}')?.title ?? null")
+        run.check(f"in Russian the {label} button says what it does in the caption's words",
+                  bool(title) and f"{label} - {title}" in text, detail=repr(title))
+    for label, code, key in BUTTONS:
+        tab = open_page(page, file_url(run.tools.page))
+        tab.click(f"button[data-code='{code}']")
+        settled(tab)
+        run.check(f"a click on {label} draws what the key draws",
+                  not (d := difference(page.picture([key]), page.canvas(tab))), detail=d)
+    tab = open_page(page, file_url(run.tools.page))
+    for code in ("F2", "F1", "F1", "Enter"):
+        tab.click(f"button[data-code='{code}']")
+    press_all(tab, ["f1"])
+    keys = ["f2", "f1", "f1", "enter", "f1"]
+    run.check("clicks and keys mixed: F2, F1, F1, Enter clicked, then F1 pressed",
+              not (d := difference(page.picture(keys), page.canvas(tab))), detail=d)
+    run.check("a click leaves the focus on the document, not on the button",
+              tab.eval("document.activeElement === document.body"))
+
+
+def case_title_and_look(run):
+    page = Page(run)
+    text = caption(run)
+    tab = open_page(page, file_url(run.tools.page))
+    element = tab.eval("document.querySelector('title').textContent")
+    run.check("the <title> is the caption, trailing blank included", element == text,
+              detail=repr(element))
+    shown = tab.eval("document.title")
+    run.check("document.title is the caption as the browser shows it", shown == text.strip(),
+              detail=repr(shown))
+    picture = page.picture(["a"])
+    face = picture.pixel(0, 0)
+    size = tab.eval("[document.getElementById('canvas').width,"
+                    " document.getElementById('canvas').height]")
+    run.check("the canvas is the client area of tetra-replay's pictures",
+              size == [picture.width, picture.height], detail=str(size))
+    first = page.canvas(tab)
+    run.check("the first frame is the cleared client area",
+              first.rgb == face * (first.width * first.height))
+    background = tab.eval("getComputedStyle(document.body).backgroundColor")
+    expected = f"rgb({face[0]}, {face[1]}, {face[2]})"
+    run.check("the page's background is the client area's colour", background == expected,
+              detail=f"{background}, expected {expected}")
+    rendering = tab.eval("getComputedStyle(document.getElementById('canvas')).imageRendering")
+    run.check("the canvas is scaled without smoothing", rendering == "pixelated",
+              detail=rendering)
+    loaded = tab.eval("performance.getEntriesByType('resource').map(e => e.name)")
+    run.check("the page loads nothing beside itself", loaded == [], detail=str(loaded))
+
+
+def case_esc_ends_program(run):
+    page = Page(run)
+    expected = page.picture(["f1", "esc"])
+    for how in ("key", "button"):
+        tab = open_page(page, file_url(run.tools.page), history=True)
+        press_all(tab, ["f1"])
+        if how == "key":
+            press_all(tab, ["esc"])
+        else:
+            tab.click("button[data-code='Escape']")
+            settled(tab)
+        note = tab.wait_for(f"/ended/.test({STATUS}) && {STATUS}")
+        run.check(f"Esc by {how}: the page says the program has ended and offers Start again",
+                  "reload" not in note.lower() and tab.eval("!document.getElementById('again')"
+                                                            ".hidden"), detail=note)
+        run.check(f"Esc by {how}: a tab with history stays open", not tab.gone(timeout=1))
+        run.check(f"Esc by {how}: the canvas shows what Esc drew",
+                  not (d := difference(expected, page.canvas(tab))), detail=d)
+        press_all(tab, ["f1", "enter"])
+        tab.eval("document.querySelector(\"button[data-code='F2']\").click()")
+        settled(tab)
+        run.check(f"Esc by {how}: later keys and buttons are ignored",
+                  not (d := difference(expected, page.canvas(tab))), detail=d)
+        run.check(f"Esc by {how}: the key buttons are disabled",
+                  tab.eval("[...document.querySelectorAll('#keys button')].every(b => b.disabled)"))
+
+
+def case_program_fault(run):
+    page = Page(run)
+    tab = open_page(page, file_url(run.tools.out_of_memory), history=True)
+    tab.key("f1")
+    note = tab.wait_for(f"/stopped/.test({STATUS}) && {STATUS}")
+    run.check("a fault of the program itself is shown in the status line, and Start again",
+              tab.eval("!document.getElementById('again').hidden") and not stop_words(note),
+              detail=note)
+    before = page.canvas(tab)
+    press_all(tab, ["f2"])
+    run.check("the program has ended: later keys are ignored", page.canvas(tab).rgb == before.rgb)
+    run.check("the key buttons are disabled",
+              tab.eval("[...document.querySelectorAll('#keys button')].every(b => b.disabled)"))
+
+
 CASES = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}
 
 

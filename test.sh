@@ -14,11 +14,10 @@
 # tetra-replay in a system call for its signal tests), clang with its fuzzer runtime,
 # clang-format, clang-tidy and shellcheck (the checks of the sources and scripts under CI),
 # mingw-w64 with wine (the line tests' reference, the Windows GDI's own lines, and the Windows
-# build), GoogleTest's sources (the Windows unit tests), unzip and perl (the zip's listing and a
-# PNG reader of the Windows tests), emscripten (the web build; it brings node), chromium and
-# python3-websocket (the page's tests over the DevTools protocol), sway, wtype, grim and jq (the
-# window tests on Wayland: a headless compositor, its key events, its screenshots, and reading
-# its reports), groff-base (reads the manual pages as man does, for their check), libgif-dev
+# build), GoogleTest's sources (the Windows unit tests), unzip (the zips' listings), perl (holds
+# apt's lock in the apt lock test), emscripten (the web build; it brings node), chromium and
+# python3-websocket (the page's tests over the DevTools protocol), sway, wtype and grim (the
+# window tests on Wayland: a headless compositor, its key events and its screenshots), groff-base (reads the manual pages as man does, for their check), libgif-dev
 # (tetra-replay's animations), python3-pil, python3-markdown and texlive-latex-base (Pillow,
 # Python-Markdown and pdflatex read back its GIFs and tables), dpkg-dev (cpack's
 # dpkg-shlibdeps), lintian, desktop-file-utils and debootstrap (the Debian package's checks and
@@ -34,7 +33,7 @@ tools/install-packages.sh cmake g++ make pkg-config libsdl2-dev libpng-dev libgi
     xvfb xdotool x11-utils openbox libx11-dev libxtst-dev libxext-dev libxdamage-dev libxss-dev \
     dbus-daemon strace clang \
     libclang-rt-dev clang-format clang-tidy shellcheck g++-mingw-w64-x86-64-posix wine wine64 \
-    googletest unzip perl emscripten chromium python3-websocket sway wtype grim jq groff-base \
+    googletest unzip perl emscripten chromium python3-websocket sway wtype grim groff-base \
     python3-pil python3-markdown texlive-latex-base dpkg-dev lintian desktop-file-utils debootstrap \
     file librsvg2-bin hicolor-icon-theme
 [[ ${1:-} == --install-only ]] && exit 0
@@ -104,7 +103,8 @@ echo "== web page build and tests"
 start=$SECONDS
 # The page's pictures are compared with the Linux tetra-replay built above.
 cmake --preset web -DTETRA_WERROR=$werror -DTETRA_HOST_REPLAY="$PWD/build/main/replay/tetra-replay" \
-    >/dev/null
+    -DTETRA_HOST_PNG_PIXELS="$PWD/build/main/tests/support/png-pixels" \
+    -DTETRA_HOST_FORM_FACTS="$PWD/build/main/tools/form-facts" >/dev/null
 cmake --build --preset web -j"$jobs"
 ctest --preset web -j"$jobs"
 cpack --preset web | tail -n 1
@@ -113,9 +113,12 @@ echo "Web build, tests and zip: $((SECONDS - start)) s"
 echo "== Windows build and tests"
 start=$SECONDS
 # tetra-replay.exe is compared with the Linux tetra-replay built above, tetra.exe's window is
-# read back with the Linux build's xprobe, and its icon is written by the Linux build's tool.
+# read back with the Linux build's xprobe, the pictures with its png-pixels, the form's facts
+# are its form-facts', and the icon is written by its icon tool.
 cmake --preset windows -DTETRA_WERROR=$werror -DTETRA_HOST_REPLAY="$PWD/build/main/replay/tetra-replay" \
-    -DTETRA_HOST_XPROBE="$PWD/build/main/tests/window/xprobe" \
+    -DTETRA_HOST_XPROBE="$PWD/build/main/tests/support/xprobe" \
+    -DTETRA_HOST_PNG_PIXELS="$PWD/build/main/tests/support/png-pixels" \
+    -DTETRA_HOST_FORM_FACTS="$PWD/build/main/tools/form-facts" \
     -DTETRA_HOST_ICON_TO_ICO="$PWD/build/main/tools/icon-to-ico" >/dev/null
 cmake --build --preset windows -j"$jobs"
 ctest --preset windows -j"$jobs"

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/Graphics.h"
+#include "tools/FormSize.h"
 
 int main(int, char**) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

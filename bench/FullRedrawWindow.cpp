@@ -3,6 +3,8 @@
 // shows all of it (the program shows only the rectangle a key changes).
 #include <SDL.h>
 
+#include "tools/FormSize.h"
+
 int main(int, char**) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {

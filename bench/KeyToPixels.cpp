@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/window/XGrab.h"
+#include "tests/support/XGrab.h"
 
 namespace {
 

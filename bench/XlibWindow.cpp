@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/Graphics.h"
+#include "tools/FormSize.h"
 
 namespace {
 

@@ -12,22 +12,26 @@ set -euo pipefail
 build=$(realpath "$1") rounds=${2:-5}
 counts=("${@:3}")
 ((${#counts[@]} > 0)) || counts=(0 1000 10000 100000)
-tetra=$build/app/tetra xprobe=$build/tests/window/xprobe flood=$build/tests/window/key-flood
-for program in "$tetra" "$xprobe" "$flood" "$build/tests/window/form-facts"; do
+tetra=$build/app/tetra xprobe=$build/tests/support/xprobe flood=$build/tests/support/key-flood
+for program in "$tetra" "$xprobe" "$flood" "$build/tools/form-facts"; do
     [[ -x $program ]] || { echo "not a program: $program" >&2; exit 2; }
 done
 work=$(mktemp -d)
-xvfb_pid='' app_pid=''
+app_pid=''
+# The tests' own way to start an X server (on a free display) and to stop it, and the form's
+# facts as they read them.
+support=$(cd "$(dirname "$0")/../tests/support" && pwd)
+python=${TETRA_PYTHON:-/usr/bin/python3}
+fixture=("$python" -B "$support/fixture.py" x11)
 # shellcheck disable=SC2086
-trap 'kill $app_pid $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-# shellcheck source=../tests/XSession.sh
-source "$(dirname "$0")/../tests/XSession.sh"
+trap 'kill $app_pid 2>/dev/null; "${fixture[@]}" stop "$work/x-server"; rm -rf "$work"' EXIT
 # shellcheck source=Rounds.sh
 source "$(dirname "$0")/Rounds.sh"
-start_server || { echo "Xvfb did not start" >&2; exit 1; }
+"${fixture[@]}" start "$work/x-server" >/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
+DISPLAY=$(cat "$work/x-server/display")
+export DISPLAY
 unset WAYLAND_DISPLAY
-form_colour=''
-eval "$("$build/tests/window/form-facts")"
+form_colour=$("$python" -B "$support/form.py" "$build/tools/form-facts" colour)
 
 once() {  # once N: one run, its microseconds added to the count's file
     "$tetra" >/dev/null 2>"$work/app.err" &

@@ -13,12 +13,13 @@ for program in "$tetra" "$probe" "$build/replay/tetra-replay" "$build/bench/same
     [[ -x $program ]] || { echo "not a program: $program" >&2; exit 2; }
 done
 work=$(mktemp -d)
-xvfb_pid=
-# shellcheck disable=SC2086
-trap 'kill $xvfb_pid 2>/dev/null; rm -rf "$work"' EXIT
-# shellcheck source=../tests/XSession.sh
-source "$(dirname "$0")/../tests/XSession.sh"
-start_server || { echo "Xvfb did not start" >&2; exit 1; }
+# The tests' own way to start an X server (on a free display) and to stop it.
+support=$(cd "$(dirname "$0")/../tests/support" && pwd)
+fixture=("${TETRA_PYTHON:-/usr/bin/python3}" -B "$support/fixture.py" x11)
+trap '"${fixture[@]}" stop "$work/x-server"; rm -rf "$work"' EXIT
+"${fixture[@]}" start "$work/x-server" >/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
+DISPLAY=$(cat "$work/x-server/display")
+export DISPLAY
 # The pictures after one F2 and after two: the two that the program alternates between.
 "$build/replay/tetra-replay" --png "$work/f2-once.png" f2 >/dev/null
 "$build/replay/tetra-replay" --png "$work/f2-twice.png" f2 f2 >/dev/null

@@ -15,23 +15,28 @@ build=$(realpath "$1") rounds=${2:-15}
 timer=$build/bench/first-frame
 names=(tetra bare-window bare-window-skip xlib-window xlib-window-background xlib-window-bare)
 work=$(mktemp -d)
-xvfb_pid='' bus_pid=''
-# shellcheck disable=SC2086
-trap 'kill $xvfb_pid $bus_pid 2>/dev/null; [[ -n ${KEEP:-} ]] && cp -r "$work" "$KEEP"; rm -rf "$work"' EXIT
-# shellcheck source=../tests/XSession.sh
-source "$(dirname "$0")/../tests/XSession.sh"
+# The tests' own way to start an X server (on a free display) and a session bus, and to stop
+# them; and the form's facts as they read them.
+support=$(cd "$(dirname "$0")/../tests/support" && pwd)
+python=${TETRA_PYTHON:-/usr/bin/python3}
+fixture=("$python" -B "$support/fixture.py")
+trap '"${fixture[@]}" bus stop "$work/bus"; "${fixture[@]}" x11 stop "$work/x-server"
+    [[ -n ${KEEP:-} ]] && cp -r "$work" "$KEEP"; rm -rf "$work"' EXIT
 # shellcheck source=Rounds.sh
 source "$(dirname "$0")/Rounds.sh"
 # No reset when the last client leaves: the next run would wait for the server to start over.
-start_server -noreset || { echo "Xvfb did not start" >&2; exit 1; }
+"${fixture[@]}" x11 start "$work/x-server" -noreset >/dev/null ||
+    { echo "Xvfb did not start" >&2; exit 1; }
+DISPLAY=$(cat "$work/x-server/display")
+export DISPLAY
 # SDL's defaults, whatever the shell running this has chosen.
 unset WAYLAND_DISPLAY XCOMPOSEFILE
 # Without a bus, libdbus in SDL would try to start one with dbus-launch, in each folder of PATH.
-start_session_bus || exit 1
+"${fixture[@]}" bus start "$work/bus" || { echo "dbus-daemon did not start" >&2; exit 1; }
+DBUS_SESSION_BUS_ADDRESS=$(cat "$work/bus/address")
+export DBUS_SESSION_BUS_ADDRESS
 # The floor's caption is the form's, as the program reads it from its description.
-form_caption_hex=''
-eval "$("$build/tests/window/form-facts")"
-caption=$(printf '%b' "$(sed 's/../\\x&/g' <<<"$form_caption_hex")")
+caption=$("$python" -B "$support/form.py" "$build/tools/form-facts" caption)
 
 run() {  # run NAME: one start of the program NAME, its two moments added to its file
     case $1 in

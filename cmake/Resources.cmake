@@ -1,5 +1,18 @@
-# The Windows executables' resources: a version resource for each (its copyright line and
-# holder from LICENSE), beside the resource script of the program's own (icon, manifest).
+# Resources built into the executables: the files of app/ as headers of their bytes, and the
+# Windows executables' version resource (its copyright line and holder from LICENSE), beside the
+# resource script of the program's own (icon, manifest).
+
+# tetra_embed(OUT NAME INPUT): a header of INPUT's bytes as k<NAME>Resource, its path in OUT.
+function(tetra_embed out name input)
+  set(header "${CMAKE_CURRENT_BINARY_DIR}/generated/app/${name}.res.h")
+  add_custom_command(
+    OUTPUT "${header}"
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${input} -DOUTPUT=${header} -DNAME=${name}
+            -P "${PROJECT_SOURCE_DIR}/cmake/Embed.cmake"
+    DEPENDS "${input}" "${PROJECT_SOURCE_DIR}/cmake/Embed.cmake"
+    COMMENT "Embedding ${name}")
+  set(${out} "${header}" PARENT_SCOPE)
+endfunction()
 
 # tetra_version_resource(TARGET "DESCRIPTION"): adds the version resource to TARGET.
 function(tetra_version_resource target description)

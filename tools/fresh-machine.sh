@@ -54,7 +54,7 @@ mkdir -p build/window-runs
 passed=0
 for run in $(seq "$runs"); do
     log=build/window-runs/$run.log
-    if ctest --test-dir build/main -R "^window\\." -j"$(nproc)" --output-on-failure >"$log" 2>&1; then
+    if ctest --test-dir build/main -R "^x11\\." -j"$(nproc)" --output-on-failure >"$log" 2>&1; then
         passed=$((passed + 1))
     else
         echo "run $run failed:"; grep -E "^(FAILED|  |.*\*\*\*Failed)" "$log" || tail -n 20 "$log"

@@ -24,7 +24,7 @@ declare -A brings=(
     [wine64]="program wine64" [googletest]="file /usr/src/googletest/googletest/CMakeLists.txt"
     [unzip]="program unzip" [perl]="program perl" [emscripten]="program emcc"
     [chromium]="program chromium" [python3-websocket]="python websocket" [sway]="program sway"
-    [wtype]="program wtype" [grim]="program grim" [jq]="program jq"
+    [wtype]="program wtype" [grim]="program grim"
     [dpkg-dev]="program dpkg-shlibdeps" [lintian]="program lintian"
     [desktop-file-utils]="program desktop-file-validate" [debootstrap]="program debootstrap"
     [librsvg2-bin]="program rsvg-convert" [file]="program file"

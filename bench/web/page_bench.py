@@ -17,8 +17,8 @@ import tempfile
 import threading
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
-                                "web"))
-from devtools import Browser, Tab  # noqa: E402
+                                "support"))
+from chromium import Browser, Tab  # noqa: E402
 
 # Put in before any script of the page: the time of each putImageData once it has returned and
 # the rectangle it put (the dirty rectangle, arguments 4-7, where it is given, clipped to the

@@ -1,83 +1,57 @@
-"""The page in headless Chromium, driven by real key events and clicks: each group of checks is
-one CTest test. Expected pictures are tetra-replay's of the same keys; the caption is the form
-description's bytes decoded by Python's own Windows-1251 codec.
-Usage: browser_test.py GROUP --page tetra.html --replay tetra-replay --form TFORM1.form"""
-import argparse
+"""The page in headless Chromium, driven by real key events and clicks over the DevTools
+protocol, one case a CTest test: the canvas and a screenshot read back against the Linux build's
+tetra-replay of the same keys; the title and the look against the form's facts (form-facts, the
+Linux build's), the caption's Windows-1251 bytes decoded by Python's own codec.
+Usage: browser_test.py CASE --page tetra.html --replay TETRA_REPLAY --png-pixels PNG_PIXELS
+           --form-facts FORM_FACTS --fails-once tetra-fails-once.html
+           --out-of-memory tetra-out-of-memory.html"""
 import contextlib
 import functools
 import http.server
 import os
-import re
-import subprocess
 import sys
-import tempfile
 import threading
 import urllib.parse
+from pathlib import Path
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from devtools import Browser, NoAnswer, PageError, Tab  # noqa: E402
-from png import read_png  # noqa: E402
-
-
-class Checks:
-    def __init__(self):
-        self.passed = 0
-        self.failed = 0
-
-    def check(self, what, ok, detail=""):
-        if ok:
-            self.passed += 1
-            print(f"ok      {what}")
-        else:
-            self.failed += 1
-            print(f"FAILED  {what}{': ' + detail if detail else ''}")
-        sys.stdout.flush()
-        return ok
-
-    def report(self):
-        print(f"{self.passed} checks passed, {self.failed} failed")
-        return 1 if self.failed else 0
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+import form  # noqa: E402
+import harness  # noqa: E402
+import pictures  # noqa: E402
+from chromium import Browser, NoAnswer, PageError, Tab  # noqa: E402
+from pictures import Picture, difference  # noqa: E402
 
 
-def replay_picture(args, keys):
-    """tetra-replay's picture of the keys: (width, height, RGB bytes)."""
-    with tempfile.TemporaryDirectory() as d:
-        path = os.path.join(d, "expected.png")
-        subprocess.run([args.replay, "--png", path, *keys], check=True,
-                       stdout=subprocess.DEVNULL, timeout=120)
-        with open(path, "rb") as f:
-            return read_png(f.read())
+class Page:
+    """A run's browser, tetra-replay's pictures and the form's facts."""
 
+    def __init__(self, run, arguments=()):
+        self.run = run
+        self.tools = run.tools
+        self.replay = pictures.Replay(run.tools.replay, run.work, run.tools.png_pixels)
+        self.form = form.facts(run.tools.form_facts)
+        self.browser = Browser(arguments=arguments)
+        run.at_end(self.browser.close)
 
-def difference(expected, actual):
-    """'' where the pictures are equal, else where they first differ."""
-    ew, eh, e = expected
-    aw, ah, a = actual
-    if (ew, eh) != (aw, ah):
-        return f"{aw} x {ah} pixels, expected {ew} x {eh}"
-    if e == a:
-        return ""
-    first = next(i for i in range(len(e)) if e[i] != a[i]) // 3
-    count = sum(1 for i in range(0, len(e), 3) if e[i:i + 3] != a[i:i + 3])
-    x, y = first % ew, first // ew
-    return (f"{count} pixels differ, the first at ({x}, {y}): "
-            f"{a[first * 3:first * 3 + 3].hex()}, expected {e[first * 3:first * 3 + 3].hex()}")
+    def picture(self, keys):
+        """tetra-replay's picture of the keys."""
+        return self.replay.picture(keys)
 
+    def canvas(self, tab):
+        return Picture(*tab.canvas_rgb())
 
-def caption(args):
-    """The form's caption: its description's \\xHH bytes as Windows-1251 text."""
-    with open(args.form, encoding="utf-8") as f:
-        line = next(l for l in f if l.strip().startswith("Caption = "))
-    quoted = line.split("=", 1)[1].strip()[1:-1]
-    raw = re.sub(rb"\\x([0-9A-Fa-f]{2})", lambda m: bytes([int(m.group(1), 16)]),
-                 quoted.encode("ascii"))
-    return raw.decode("cp1251")
+    def screenshot(self, tab):
+        path = self.run.work / "screenshot.png"
+        path.write_bytes(tab.screenshot_png())
+        return pictures.read_png(self.tools.png_pixels, path)
 
 
 @contextlib.contextmanager
-def served(directory):
-    """A static web server on 127.0.0.1 at a free port, for as long as the block runs."""
-    handler = functools.partial(Quiet, directory=directory)
+def served(directory, headers=None):
+    """A static web server on 127.0.0.1 at a free port, for as long as the block runs, that
+    sends the headers given with every file."""
+    handler = functools.partial(type("Handler", (Quiet,), {"headers_sent": headers or {}}),
+                                directory=directory)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
@@ -90,6 +64,13 @@ def served(directory):
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):
+    headers_sent = {}
+
+    def end_headers(self):
+        for name, value in self.headers_sent.items():
+            self.send_header(name, value)
+        super().end_headers()
+
     def log_message(self, *_):
         pass
 
@@ -102,8 +83,17 @@ CANVAS = "document.getElementById('canvas')"
 STARTED = "document.getElementById('status').textContent === '' && !!document.title"
 
 
-def open_page(browser, url, history=False):
-    tab = Tab(browser, url, history)
+def open_page(browser, url, history=False, language=None):
+    """A tab with the page started in it; in the language given (the browser's
+    Accept-Language), else the browser's own (English here)."""
+    if language is None:
+        tab = Tab(browser, url, history)
+    else:
+        tab = Tab(browser, "about:blank#", history=True)
+        tab.send("Emulation.setUserAgentOverride", {"userAgent": tab.eval("navigator.userAgent"),
+                                                    "acceptLanguage": language})
+        tab.send("Page.navigate", {"url": url})
+        tab.wait_for(f"location.href === {url!r} && document.readyState === 'complete'")
     tab.wait_for(STARTED)
     return tab
 
@@ -131,112 +121,105 @@ def press_all(tab, presses):
     tab.settled()
 
 
-def group_key_sequences(args, checks, browser, base_url):
+def key_sequences(run, page, base_url):
     for what, presses, keys in SEQUENCES:
-        tab = open_page(browser, base_url)
+        tab = open_page(page.browser, base_url)
         press_all(tab, presses)
-        checks.check(f"{what}: the canvas equals tetra-replay {' '.join(keys)}",
-                     not (d := difference(replay_picture(args, keys), tab.canvas_rgb())), d)
+        run.check(f"{what}: the canvas equals tetra-replay {' '.join(keys)}",
+                  not (d := difference(page.picture(keys), page.canvas(tab))), detail=d)
 
 
-def group_key_sequences_from_file(args, checks, browser):
-    group_key_sequences(args, checks, browser, file_url(args.page))
+def case_key_sequences_from_file(run):
+    key_sequences(run, Page(run), file_url(run.tools.page))
 
 
-def group_key_sequences_from_server(args, checks, browser):
-    with served(os.path.dirname(os.path.abspath(args.page))) as root:
-        url = root + urllib.parse.quote(os.path.basename(args.page))
-        checks.check("the page is served over http", url.startswith("http://127.0.0.1:"), url)
-        group_key_sequences(args, checks, browser, url)
+def case_key_sequences_from_server(run):
+    page = Page(run)
+    with served(os.path.dirname(run.tools.page)) as root:
+        url = root + urllib.parse.quote(os.path.basename(run.tools.page))
+        run.check("the page is served over http", url.startswith("http://127.0.0.1:"),
+                  detail=url)
+        key_sequences(run, page, url)
 
 
-def group_screenshot(args, checks, browser):
+def case_screenshot(run):
+    page = Page(run)
     for what, presses, keys in SEQUENCES:
-        tab = open_page(browser, file_url(args.page))
+        tab = open_page(page.browser, file_url(run.tools.page))
         press_all(tab, presses)
-        shot = read_png(tab.screenshot_png())
-        checks.check(f"{what}: the screenshot of the canvas equals tetra-replay {' '.join(keys)}",
-                     not (d := difference(replay_picture(args, keys), shot)), d)
+        run.check(f"{what}: the screenshot of the canvas equals tetra-replay {' '.join(keys)}",
+                  not (d := difference(page.picture(keys), page.screenshot(tab))), detail=d)
 
 
 # (the button's label, the code it presses, tetra-replay's key for the same)
 BUTTONS = [("Enter", "Enter", "enter"), ("F1", "F1", "f1"), ("F2", "F2", "f2")]
 
 
-def group_buttons(args, checks, browser):
-    text = caption(args)
-    tab = open_page(browser, file_url(args.page))
+def case_buttons(run):
+    page = Page(run)
+    text = page.form.caption
+    tab = open_page(page.browser, file_url(run.tools.page), language="ru-RU,ru")
     for label in [b[0] for b in BUTTONS] + ["Esc"]:
         title = tab.eval(f"[...document.querySelectorAll('button')].find(b => b.textContent"
                          f" === '{label}')?.title ?? null")
-        checks.check(f"the {label} button says what it does in the caption's words",
-                     bool(title) and f"{label} - {title}" in text, repr(title))
+        run.check(f"in Russian the {label} button says what it does in the caption's words",
+                  bool(title) and f"{label} - {title}" in text, detail=repr(title))
     for label, code, key in BUTTONS:
-        tab = open_page(browser, file_url(args.page))
+        tab = open_page(page.browser, file_url(run.tools.page))
         tab.click(f"button[data-code='{code}']")
         tab.settled()
-        checks.check(f"a click on {label} draws what the key draws",
-                     not (d := difference(replay_picture(args, [key]), tab.canvas_rgb())), d)
-    tab = open_page(browser, file_url(args.page))
+        run.check(f"a click on {label} draws what the key draws",
+                  not (d := difference(page.picture([key]), page.canvas(tab))), detail=d)
+    tab = open_page(page.browser, file_url(run.tools.page))
     for selector in ("F2", "F1", "F1", "Enter"):
         tab.click(f"button[data-code='{selector}']")
     tab.key("f1")
     tab.settled()
     keys = ["f2", "f1", "f1", "enter", "f1"]
-    checks.check("clicks and keys mixed: F2, F1, F1, Enter clicked, then F1 pressed",
-                 not (d := difference(replay_picture(args, keys), tab.canvas_rgb())), d)
+    run.check("clicks and keys mixed: F2, F1, F1, Enter clicked, then F1 pressed",
+              not (d := difference(page.picture(keys), page.canvas(tab))), detail=d)
     focused = tab.eval("document.activeElement === document.body")
-    checks.check("a click leaves the focus on the document, not on the button", focused)
+    run.check("a click leaves the focus on the document, not on the button", focused)
 
 
-def group_title_and_look(args, checks, browser):
-    text = caption(args)
-    tab = open_page(browser, file_url(args.page))
+def case_title_and_look(run):
+    page = Page(run)
+    text = page.form.caption
+    tab = open_page(page.browser, file_url(run.tools.page))
     element = tab.eval("document.querySelector('title').textContent")
-    checks.check("the <title> is the caption, trailing blank included", element == text,
-                 repr(element))
+    run.check("the <title> is the caption, trailing blank included", element == text,
+              detail=repr(element))
     shown = tab.eval("document.title")
-    checks.check("document.title is the caption as the browser shows it", shown == text.strip(),
-                 repr(shown))
-    width, height, rgb = replay_picture(args, ["a"])
+    run.check("document.title is the caption as the browser shows it", shown == text.strip(),
+              detail=repr(shown))
+    width, height, rgb = page.picture(["a"])
     face = rgb[:3]
     size = tab.eval(f"[{CANVAS}.width, {CANVAS}.height]")
-    checks.check("the canvas is the client area of tetra-replay's pictures",
-                 size == [width, height], str(size))
-    w, h, first = tab.canvas_rgb()
-    checks.check("the first frame is the cleared client area", first == face * (w * h))
+    run.check("the canvas is the client area of tetra-replay's pictures",
+              size == [width, height], detail=str(size))
+    w, h, first = page.canvas(tab)
+    run.check("the first frame is the cleared client area", first == face * (w * h))
     background = tab.eval("getComputedStyle(document.body).backgroundColor")
     expected = f"rgb({face[0]}, {face[1]}, {face[2]})"
-    checks.check("the page's background is the client area's colour", background == expected,
-                 f"{background}, expected {expected}")
+    run.check("the page's background is the client area's colour", background == expected,
+              detail=f"{background}, expected {expected}")
     rendering = tab.eval(f"getComputedStyle({CANVAS}).imageRendering")
-    checks.check("the canvas is scaled without smoothing", rendering == "pixelated", rendering)
-    for ratio, pixels in ((1, 1), (2, 2), (3, 3), (1.5, 1)):
-        # A zoom changes the viewport's size in CSS pixels too.
-        tab.send("Emulation.setDeviceMetricsOverride", {"width": int(1200 / ratio), "height": 800,
-                                                        "deviceScaleFactor": ratio,
-                                                        "mobile": False})
-        css = f"{CANVAS}.getBoundingClientRect().width"
-        # Layout keeps sizes in 1/64 CSS pixel.
-        try:
-            tab.wait_for(f"devicePixelRatio === {ratio} &&"
-                         f" Math.abs({css} * {ratio} - {width * pixels}) < {ratio} / 64", timeout=10)
-        except PageError:
-            pass
-        checks.check(f"at {ratio} device pixels per CSS pixel a canvas pixel is {pixels} of them",
-                     abs(tab.eval(css) * ratio - width * pixels) < ratio / 64,
-                     f"{tab.eval(css)} CSS pixels wide")
-    tab.send("Emulation.clearDeviceMetricsOverride")
+    run.check("the canvas is scaled without smoothing", rendering == "pixelated",
+              detail=rendering)
+    # The picture's size at each scale is web.fits_the_screen's and web.exact_at_every_zoom's.
     loaded = tab.eval("performance.getEntriesByType('resource').map(e => e.name)")
-    checks.check("the page loads nothing beside itself", loaded == [], str(loaded))
+    run.check("the page loads nothing beside itself", loaded == [], detail=str(loaded))
 
 
-# Notes the rectangle of every putImageData, before the page's own script runs.
+# Notes the rectangle of every putImageData (its dirty rectangle, arguments 4-7, where they are
+# given), before the page's own script runs.
 PUT_PROBE = """
 window.__puts = [];
 const put = CanvasRenderingContext2D.prototype.putImageData;
-CanvasRenderingContext2D.prototype.putImageData = function (image, x, y) {
-    __puts.push([x, y, x + image.width, y + image.height]);
+CanvasRenderingContext2D.prototype.putImageData = function (image, x, y, dx, dy, dw, dh) {
+    const [left, top, w, h] = arguments.length >= 7 ? [dx, dy, dw, dh]
+                                                    : [0, 0, image.width, image.height];
+    __puts.push([x + left, y + top, x + left + w, y + top + h]);
     return put.apply(this, arguments);
 };
 """
@@ -255,46 +238,50 @@ def changed_box(before, after):
     return box
 
 
-def group_present_changed_rectangle(args, checks, browser):
-    tab = Tab(browser, file_url(args.page), before_page=PUT_PROBE)
+def case_present_changed_rectangle(run):
+    page = Page(run)
+    tab = Tab(page.browser, file_url(run.tools.page), before_page=PUT_PROBE)
     tab.wait_for(STARTED)
-    width, height, _ = replay_picture(args, ["a"])
-    checks.check("the first frame puts the whole canvas",
-                 tab.eval("__puts") == [[0, 0, width, height]], str(tab.eval("__puts")))
+    width, height, _ = page.picture(["a"])
+    run.check("the first frame puts the whole canvas",
+              tab.eval("__puts") == [[0, 0, width, height]], detail=str(tab.eval("__puts")))
     keys = []
     for key in ("f1", "f1", "f2", "a"):
-        before = replay_picture(args, keys) if keys else None
+        before = page.picture(keys) if keys else None
         keys.append(key)
         tab.key(key)
         tab.settled()
         puts = tab.eval("__puts")
         rect = puts[-1]
+        run.check(f"{' '.join(keys)}: one put for each key", len(puts) == len(keys) + 1,
+                  detail=str(puts))
         if before is None:
-            checks.check("a key puts one rectangle", len(puts) == 2, str(puts))
             continue
-        need = changed_box(before, replay_picture(args, keys))
+        need = changed_box(before, page.picture(keys))
         covers = need is not None and rect[0] <= need[0] and rect[1] <= need[1] and \
             rect[2] >= need[2] and rect[3] >= need[3]
-        checks.check(f"{' '.join(keys)}: the put rectangle holds every pixel that changed",
-                     covers, f"put {rect}, changed {need}")
-        checks.check(f"{' '.join(keys)}: and is smaller than the canvas",
-                     (rect[2] - rect[0]) * (rect[3] - rect[1]) < width * height, str(rect))
+        run.check(f"{' '.join(keys)}: the put rectangle holds every pixel that changed",
+                  covers, detail=f"put {rect}, changed {need}")
+        run.check(f"{' '.join(keys)}: and is smaller than the canvas",
+                  (rect[2] - rect[0]) * (rect[3] - rect[1]) < width * height, detail=str(rect))
 
 
-def group_older_browser(args, checks, browser):
+def case_older_browser(run):
     """A browser without Uint8Array.fromBase64 decodes the page's code with the loader's own."""
-    tab = Tab(browser, file_url(args.page), before_page="delete Uint8Array.fromBase64;")
+    page = Page(run)
+    tab = Tab(page.browser, file_url(run.tools.page), before_page="delete Uint8Array.fromBase64;")
     tab.wait_for(STARTED)
-    checks.check("the page starts without the browser's base64 decoder",
-                 tab.eval("typeof Uint8Array.fromBase64") == "undefined")
+    run.check("the page starts without the browser's base64 decoder",
+              tab.eval("typeof Uint8Array.fromBase64") == "undefined")
     tab.key("f1")
     tab.settled()
-    checks.check("and draws F1 as tetra-replay does",
-                 not (d := difference(replay_picture(args, ["f1"]), tab.canvas_rgb())), d)
+    run.check("and draws F1 as tetra-replay does",
+              not (d := difference(page.picture(["f1"]), page.canvas(tab))), detail=d)
 
 
-def group_prevented_keys(args, checks, browser):
-    tab = open_page(browser, file_url(args.page), history=True)
+def case_prevented_keys(run):
+    page = Page(run)
+    tab = open_page(page.browser, file_url(run.tools.page), history=True)
     tab.eval("window.seen = []; window.addEventListener('keydown',"
              " e => seen.push([e.code, e.defaultPrevented]))")
     # The program's command keys, whose buttons the page made from them.
@@ -303,28 +290,30 @@ def group_prevented_keys(args, checks, browser):
         tab.key(key)
     tab.settled()
     for code, prevented in tab.eval("seen"):
-        checks.check(f"{code} is {'kept from' if code in kept else 'left to'} the browser",
-                     prevented == (code in kept), f"defaultPrevented {prevented}")
-    checks.check("every key reached the program", len(tab.eval("seen")) == 9)
+        run.check(f"{code} is {'kept from' if code in kept else 'left to'} the browser",
+                  prevented == (code in kept), detail=f"defaultPrevented {prevented}")
+    run.check("every key reached the program", len(tab.eval("seen")) == 9)
 
 
-def group_esc_closes_tab(args, checks, browser):
-    tab = open_page(browser, file_url(args.page))
+def case_esc_closes_tab(run):
+    page = Page(run)
+    tab = open_page(page.browser, file_url(run.tools.page))
     tab.key("f1")
     # The tab may close before the key-down is answered, and then its answer never comes.
     try:
         tab.key("esc", up=False, timeout=5)
     except (NoAnswer, PageError):
         pass
-    checks.check("Esc closes a tab that has only the page in its history", tab.gone())
+    run.check("Esc closes a tab that has only the page in its history", tab.gone())
 
 
 ENDED = "document.getElementById('status').textContent"
 
 
-def group_esc_ends_program(args, checks, browser):
+def case_esc_ends_program(run):
+    page = Page(run)
     for how in ("key", "button"):
-        tab = open_page(browser, file_url(args.page), history=True)
+        tab = open_page(page.browser, file_url(run.tools.page), history=True)
         tab.key("f1")
         if how == "key":
             tab.key("esc")
@@ -332,80 +321,60 @@ def group_esc_ends_program(args, checks, browser):
             tab.click("button[data-code='Escape']")
         tab.settled()
         note = tab.wait_for(f"/ended/.test({ENDED}) && {ENDED}")
-        checks.check(f"Esc by {how}: the page says the program has ended and how to start it",
-                     "reload" in note.lower(), note)
-        checks.check(f"Esc by {how}: a tab with history stays open", not tab.gone(timeout=1))
-        expected = replay_picture(args, ["f1", "esc"])
-        checks.check(f"Esc by {how}: the canvas shows what Esc drew",
-                     not (d := difference(expected, tab.canvas_rgb())), d)
+        run.check(f"Esc by {how}: the page says the program has ended, offers Start again and"
+                  " no reload", "reload" not in note.lower() and
+                  tab.eval("!document.getElementById('again').hidden"), detail=note)
+        run.check(f"Esc by {how}: a tab with history stays open", not tab.gone(timeout=1))
+        expected = page.picture(["f1", "esc"])
+        run.check(f"Esc by {how}: the canvas shows what Esc drew",
+                  not (d := difference(expected, page.canvas(tab))), detail=d)
         tab.key("f1")
         tab.key("enter")
         tab.eval("document.querySelector(\"button[data-code='F2']\").click()")
         tab.settled()
-        checks.check(f"Esc by {how}: later keys and buttons are ignored",
-                     not (d := difference(expected, tab.canvas_rgb())), d)
-        disabled = tab.eval("[...document.querySelectorAll('button')].every(b => b.disabled)")
-        checks.check(f"Esc by {how}: the buttons are disabled", disabled)
+        run.check(f"Esc by {how}: later keys and buttons are ignored",
+                  not (d := difference(expected, page.canvas(tab))), detail=d)
+        disabled = tab.eval("[...document.querySelectorAll('#keys button')]"
+                            ".every(b => b.disabled)")
+        run.check(f"Esc by {how}: the key buttons are disabled", disabled)
 
 
-def group_handler_fault(args, checks, browser):
-    tab = open_page(browser, file_url(args.fails_once))
+def case_handler_fault(run):
+    page = Page(run)
+    tab = open_page(page.browser, file_url(run.tools.fails_once))
     tab.key("f1")
     tab.settled()
     note = tab.wait_for(ENDED)
-    checks.check("a fault in a key handler is shown in the status line",
-                 "the first key fails" in note, note)
-    checks.check("no alert box was opened",
-                 not any(e.get("method") == "Page.javascriptDialogOpening"
-                         for e in browser.events))
+    run.check("a fault in a key handler is shown in the status line",
+              "the first key fails" in note, detail=note)
+    run.check("no alert box was opened",
+              not any(e.get("method") == "Page.javascriptDialogOpening"
+                      for e in page.browser.events))
     tab.key("f1")
     tab.settled()
-    checks.check("the next key clears the status line", tab.eval(ENDED) == "")
-    checks.check("the program goes on with the next key",
-                 not (d := difference(replay_picture(args, ["f1"]), tab.canvas_rgb())), d)
+    run.check("the next key clears the status line", tab.eval(ENDED) == "")
+    run.check("the program goes on with the next key",
+              not (d := difference(page.picture(["f1"]), page.canvas(tab))), detail=d)
 
 
-def group_program_fault(args, checks, browser):
-    tab = open_page(browser, file_url(args.out_of_memory), history=True)
+def case_program_fault(run):
+    page = Page(run)
+    tab = open_page(page.browser, file_url(run.tools.out_of_memory), history=True)
     tab.key("f1")
     note = tab.wait_for(f"/stopped/.test({ENDED}) && {ENDED}")
-    checks.check("a fault of the program itself is shown in the status line",
-                 "reload" in note.lower(), note)
-    before = tab.canvas_rgb()
+    run.check("a fault of the program itself is shown in the status line, with Start again and"
+              " no reload", "reload" not in note.lower() and
+              tab.eval("!document.getElementById('again').hidden"), detail=note)
+    before = page.canvas(tab)
     tab.key("f2")
     tab.settled()
-    checks.check("the program has ended: later keys are ignored", tab.canvas_rgb() == before)
-    disabled = tab.eval("[...document.querySelectorAll('button')].every(b => b.disabled)")
-    checks.check("the buttons are disabled", disabled)
+    run.check("the program has ended: later keys are ignored", page.canvas(tab) == before)
+    disabled = tab.eval("[...document.querySelectorAll('#keys button')].every(b => b.disabled)")
+    run.check("the key buttons are disabled", disabled)
 
 
-GROUPS = {name[len("group_"):]: f for name, f in globals().items() if name.startswith("group_")}
-
-
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("group", choices=sorted(GROUPS))
-    parser.add_argument("--page", required=True)
-    parser.add_argument("--replay", required=True)
-    parser.add_argument("--form", required=True)
-    parser.add_argument("--fails-once")
-    parser.add_argument("--out-of-memory")
-    args = parser.parse_args()
-    checks = Checks()
-    needed = [args.page, args.replay, args.form, args.fails_once, args.out_of_memory]
-    missing = [path for path in needed if path and not os.path.isfile(path)]
-    if missing:
-        checks.check("the files the test needs are there", False, "no " + ", ".join(missing))
-        return checks.report()
-    browser = Browser()
-    try:
-        GROUPS[args.group](args, checks, browser)
-    except (NoAnswer, PageError, subprocess.SubprocessError, OSError) as e:
-        checks.check("the browser answered", False, str(e))
-    finally:
-        browser.close()
-    return checks.report()
-
+CASES = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(harness.main(CASES, tools=["page", "replay", "png-pixels", "form-facts",
+                                        "fails-once", "out-of-memory"]))

@@ -5,107 +5,65 @@ again after Esc, the saved picture (a download through the protocol), print, wha
 (a local server sending Content-Security-Policy headers, a browser without WebAssembly, scripts
 off), one listener however often the window is resized, the dark scheme, and a browser that
 refuses to compile the code at once.
-Usage: page_test.py CASE --page tetra.html --replay TETRA_REPLAY --form TFORM1.form
-           --out-of-memory tetra-out-of-memory.html"""
-import argparse
+Usage: page_test.py CASE --page tetra.html --replay TETRA_REPLAY --png-pixels PNG_PIXELS
+           --form-facts FORM_FACTS --out-of-memory tetra-out-of-memory.html"""
 import base64
-import contextlib
-import functools
-import http.server
 import os
 import re
 import shutil
-import subprocess
 import sys
-import tempfile
-import threading
 import time
 import urllib.parse
+from pathlib import Path
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import devtools  # noqa: E402
-from devtools import Browser, NoAnswer, PageError, Tab  # noqa: E402
-from png import read_png  # noqa: E402
-
-
-class Failed(Exception):
-    """A check that could not be made."""
-
-
-class Run:
-    """One case: its tools, its checks and its scratch folder."""
-
-    def __init__(self, tools):
-        self.tools = tools
-        self.work = tempfile.mkdtemp(prefix="tetra-page-test-")
-        self.passed = 0
-        self.failed = 0
-        self._cleanups = []
-
-    def check(self, what, ok, detail=""):
-        if ok:
-            self.passed += 1
-            print(f"ok: {what}", flush=True)
-        else:
-            self.failed += 1
-            print(f"FAILED: {what}", flush=True)
-            for line in str(detail).splitlines():
-                print(f"  {line}", flush=True)
-        return ok
-
-    def at_end(self, action):
-        self._cleanups.append(action)
-
-    def close(self):
-        while self._cleanups:
-            self._cleanups.pop()()
-        shutil.rmtree(self.work, ignore_errors=True)
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import harness  # noqa: E402
+import pictures  # noqa: E402
+import browser_test  # noqa: E402
+from browser_test import STARTED, Page, file_url, served  # noqa: E402
+from chromium import PageError, Tab  # noqa: E402
+from harness import Failed  # noqa: E402
+from pictures import Picture, difference  # noqa: E402
 
 
-class Picture:
-    def __init__(self, width, height, rgb):
-        self.width, self.height, self.rgb = width, height, rgb
-
-    def pixel(self, x, y):
-        i = 3 * (y * self.width + x)
-        return self.rgb[i:i + 3]
-
-    def blocks(self, k):
-        """Each pixel as k x k pixels."""
-        rows = []
-        for y in range(self.height):
-            row = b"".join(self.rgb[i:i + 3] * k for i in range(3 * y * self.width,
-                                                                 3 * (y + 1) * self.width, 3))
-            rows.append(row * k)
-        return Picture(self.width * k, self.height * k, b"".join(rows))
-
-    def part(self, left, top, width, height):
-        rows = [self.rgb[3 * ((top + y) * self.width + left):3 * ((top + y) * self.width + left
-                                                                  + width)]
-                for y in range(height)]
-        return Picture(width, height, b"".join(rows))
+def blocks(picture, k):
+    """Each pixel as k x k pixels."""
+    w = picture.width
+    rows = []
+    for y in range(picture.height):
+        row = b"".join(picture.rgb[i:i + 3] * k for i in range(3 * y * w, 3 * (y + 1) * w, 3))
+        rows.append(row * k)
+    return Picture(w * k, picture.height * k, b"".join(rows))
 
 
-def difference(expected, actual, slack=0):
-    """'' where the pictures are equal (each channel within slack), else where they differ."""
+def part(picture, left, top, width, height):
+    """The pixels of a rectangle of the picture."""
+    w = picture.width
+    return Picture(width, height, b"".join(
+        picture.rgb[3 * ((top + y) * w + left):3 * ((top + y) * w + left + width)]
+        for y in range(height)))
+
+
+def near(expected, actual, slack):
+    """'' where the pictures differ by at most slack in any channel, else where they do."""
     if (expected.width, expected.height) != (actual.width, actual.height):
-        return f"{actual.width}x{actual.height} pixels, expected {expected.width}x{expected.height}"
+        return difference(expected, actual)
     e, a = expected.rgb, actual.rgb
-    if slack == 0 and e == a:
-        return ""
     bad = [i for i in range(0, len(e), 3)
            if any(abs(e[i + c] - a[i + c]) > slack for c in range(3))]
     if not bad:
         return ""
     x, y = (bad[0] // 3) % expected.width, (bad[0] // 3) // expected.width
-    return (f"{len(bad)} pixels differ, the first at ({x},{y}): {actual.pixel(x, y).hex()}, "
-            f"expected {expected.pixel(x, y).hex()}")
+    return (f"{len(bad)} pixels differ by more than {slack}, the first at ({x},{y}): "
+            f"{actual.pixel(x, y)}, expected {expected.pixel(x, y)}")
 
 
 def shrunk(picture, width, height):
     """The picture shown in width x height pixels, each the average of the pixels it covers,
-    worked out here by areas, as a print shop's reduction would."""
+    worked out here by areas."""
     sx, sy = picture.width / width, picture.height / height
+    rgb = picture.rgb
     out = bytearray()
     for oy in range(height):
         y0, y1 = oy * sy, min(picture.height, (oy + 1) * sy)
@@ -116,105 +74,24 @@ def shrunk(picture, width, height):
                 wy = min(y1, y + 1) - max(y0, y)
                 for x in range(int(x0), int(-(-x1 // 1))):
                     w = wy * (min(x1, x + 1) - max(x0, x))
-                    p = picture.pixel(x, y)
+                    i = 3 * (y * picture.width + x)
                     for c in range(3):
-                        total[c] += p[c] * w
+                        total[c] += rgb[i + c] * w
             out += bytes(round(t / (sx * sy)) for t in total)
     return Picture(width, height, bytes(out))
 
 
-class Page:
-    """A run's browser and tetra-replay's pictures."""
-
-    def __init__(self, run, arguments=()):
-        self.run = run
-        self.tools = run.tools
-        self.browser = start_browser(arguments)
-        run.at_end(self.browser.close)
-        self.pictures = {}
-
-    def picture(self, keys):
-        """tetra-replay's picture of the keys."""
-        key = tuple(keys)
-        if key not in self.pictures:
-            path = os.path.join(self.run.work, "expected.png")
-            subprocess.run([self.tools.replay, "--png", path, *keys], check=True,
-                           stdout=subprocess.DEVNULL, timeout=120)
-            with open(path, "rb") as f:
-                self.pictures[key] = Picture(*read_png(f.read()))
-        return self.pictures[key]
-
-    def canvas(self, tab):
-        return Picture(*tab.canvas_rgb())
-
-    def screen(self, tab):
-        """The whole viewport as the screen shows it, in device pixels."""
-        shot = tab.send("Page.captureScreenshot", {"format": "png"})
-        return Picture(*read_png(base64.b64decode(shot["data"])))
-
-
-def start_browser(arguments):
-    """A fresh Chromium, given more command-line arguments through a wrapper where asked."""
-    if not arguments:
-        return Browser()
-    folder = tempfile.mkdtemp(prefix="tetra-chromium-wrapper-")
-    wrapper = os.path.join(folder, "chromium")
-    with open(wrapper, "w") as f:
-        f.write("#!/bin/sh\nexec " + devtools.CHROMIUM + " " + " ".join(arguments) + ' "$@"\n')
-    os.chmod(wrapper, 0o755)
-    real, devtools.CHROMIUM = devtools.CHROMIUM, wrapper
-    try:
-        return Browser()
-    finally:
-        devtools.CHROMIUM = real
-        shutil.rmtree(folder, ignore_errors=True)
-
-
-class Headers(http.server.SimpleHTTPRequestHandler):
-    """Static files with the headers a test asks for."""
-    extra = {}
-
-    def end_headers(self):
-        for name, value in self.extra.items():
-            self.send_header(name, value)
-        super().end_headers()
-
-    def log_message(self, *_):
-        pass
-
-
-@contextlib.contextmanager
-def served(directory, headers=None):
-    """A static web server on 127.0.0.1 at a free port, sending headers with every file."""
-    handler = type("Handler", (Headers,), {"extra": headers or {}})
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0),
-                                             functools.partial(handler, directory=directory))
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
-    try:
-        yield f"http://127.0.0.1:{server.server_address[1]}/"
-    finally:
-        server.shutdown()
-        server.server_close()
-        thread.join(timeout=10)
-
-
-def file_url(path):
-    return "file://" + urllib.parse.quote(os.path.abspath(path))
-
-
-def caption(run):
-    """The form's caption: its description's \\xHH bytes as Windows-1251 text."""
-    with open(run.tools.form, encoding="utf-8") as f:
-        line = next(line for line in f if line.strip().startswith("Caption = "))
-    quoted = line.split("=", 1)[1].strip()[1:-1]
-    raw = re.sub(rb"\\x([0-9A-Fa-f]{2})", lambda m: bytes([int(m.group(1), 16)]),
-                 quoted.encode("ascii"))
-    return raw.decode("cp1251")
+def screen(page, tab):
+    """The whole viewport as the screen shows it, in device pixels."""
+    path = page.run.work / "screen.png"
+    path.write_bytes(base64.b64decode(tab.send("Page.captureScreenshot",
+                                               {"format": "png"})["data"]))
+    return pictures.read_png(page.tools.png_pixels, path)
 
 
 STATUS = "document.getElementById('status').textContent"
-STARTED = f"{STATUS} === '' && !!document.title && !!document.querySelector('#keys button')"
+# Started: the harness's test, and the program's buttons made.
+READY = f"{STARTED} && !!document.querySelector('#keys button')"
 SHOWN = "document.querySelector('#frame canvas:not([hidden])')"
 TEXT = "document.body.innerText"
 # The no-script line alone, and the note of a policy hidden for good, not just not yet shown.
@@ -222,19 +99,10 @@ NO_SCRIPT = (f"{TEXT}.trim() === 'The program needs JavaScript.' &&"
              " getComputedStyle(document.getElementById('blocked')).display === 'none'")
 
 
-def open_page(page, url, history=False, language=None, before=None):
-    """A tab with the page started in it, in the language asked for (Accept-Language)."""
-    if language is None and before is None:
-        tab = Tab(page.browser, url, history)
-    else:
-        tab = Tab(page.browser, "about:blank#", history=True, before_page=before)
-        if language:
-            agent = tab.eval("navigator.userAgent")
-            tab.send("Emulation.setUserAgentOverride", {"userAgent": agent,
-                                                        "acceptLanguage": language})
-        tab.send("Page.navigate", {"url": url})
-        tab.wait_for(f"location.href === {url!r} && document.readyState === 'complete'")
-    tab.wait_for(STARTED)
+def open_page(page, url, history=False, language=None):
+    """A tab with the page started in it and its buttons made, in the language asked for."""
+    tab = browser_test.open_page(page.browser, url, history, language)
+    tab.wait_for(READY)
     return tab
 
 
@@ -262,8 +130,8 @@ def shown_box(tab):
 def on_screen(page, tab, box):
     """The device pixels of the shown picture, read from a screenshot."""
     r = box["ratio"]
-    return page.screen(tab).part(round(box["left"] * r), round(box["top"] * r),
-                                 round(box["width"] * r), round(box["height"] * r))
+    return part(screen(page, tab), round(box["left"] * r), round(box["top"] * r),
+                round(box["width"] * r), round(box["height"] * r))
 
 
 def emulate(tab, width, height, ratio, mobile=False, touch=False):
@@ -276,7 +144,6 @@ def emulate(tab, width, height, ratio, mobile=False, touch=False):
 
 
 # The words of each key: Russian as the caption has them, English as the program publishes them.
-RUSSIAN = None  # read from the caption
 ENGLISH = "Enter - start, F1 - rotation, F2 - reflection, Esc - exit"
 TOOLTIPS = {"ru": ["начало", "поворот", "отражение", "выход"],
             "en": ["start", "rotation", "reflection", "exit"]}
@@ -284,7 +151,7 @@ TOOLTIPS = {"ru": ["начало", "поворот", "отражение", "вы
 
 def case_explains_itself(run):
     page = Page(run)
-    text = caption(run)
+    text = page.form.caption
     russian = text.split(" : ", 1)[1].strip()
     for language, accept, words in (("ru", "ru-RU,ru", russian), ("en", "en-GB,en", ENGLISH),
                                     ("en", "de-DE,de", ENGLISH)):
@@ -334,7 +201,7 @@ def case_fits_the_screen(run):
                   detail=f"its right edge at {right} of {box['client']}")
         across = round(box["width"] * ratio)
         k = across // expected.width
-        screen = on_screen(page, tab, box)
+        shown = on_screen(page, tab, box)
         if k >= 1:
             run.check(f"{what}: each canvas pixel is {k} x {k} device pixels",
                       across == k * expected.width, detail=f"{across} device pixels wide")
@@ -343,12 +210,12 @@ def case_fits_the_screen(run):
                       box["top"] + (k + 1) * expected.height / ratio > box["innerHeight"],
                       detail=f"{k + 1} would take {bigger} CSS pixels")
             run.check(f"{what}: the screen shows tetra-replay's picture exactly",
-                      not (d := difference(expected.blocks(k), screen)), detail=d)
+                      not (d := difference(blocks(expected, k), shown)), detail=d)
         else:
-            small = shrunk(expected, screen.width, screen.height)
-            run.check(f"{what}: the picture is shrunk to {screen.width} x {screen.height} device"
+            small = shrunk(expected, shown.width, shown.height)
+            run.check(f"{what}: the picture is shrunk to {shown.width} x {shown.height} device"
                       " pixels, each the average of what it covers, so no stroke vanishes",
-                      not (d := difference(small, screen, slack=1)), detail=d)
+                      not (d := near(small, shown, 1)), detail=d)
         if touch:
             sizes = tab.eval("[...document.querySelectorAll('button:not([hidden])')].map(b =>"
                              " { const r = b.getBoundingClientRect(); return [r.width, r.height]; })")
@@ -382,7 +249,7 @@ def case_exact_at_every_zoom(run):
         k = round(box["width"] * zoom) // expected.width
         run.check(f"at {zoom:g} the screen shows tetra-replay's picture exactly, {k} x {k}"
                   " device pixels a pixel",
-                  k >= 1 and not (d := difference(expected.blocks(k), on_screen(page, tab, box))),
+                  k >= 1 and not (d := difference(blocks(expected, k), on_screen(page, tab, box))),
                   detail=f"{box}" if k < 1 else d)
 
 
@@ -405,11 +272,11 @@ def case_start_again(run):
     run.check("the status says the program ended, and no word of reloading",
               status != "" and "reload" not in status.lower(), detail=repr(status))
     tab.click("#again")
-    tab.wait_for(STARTED)
+    tab.wait_for(READY)
     run.check("Start again does not reload the page",
               tab.eval("window.stayed === true && performance.getEntriesByType('navigation')"
                        f".length === {navigations}"))
-    face = page.picture(["a"]).pixel(0, 0)
+    face = page.picture(["a"]).rgb[:3]
     canvas = page.canvas(tab)
     run.check("the client area is empty again", canvas.rgb == face * (canvas.width * canvas.height))
     run.check("Start again is hidden while the program runs", tab.eval(f"{again}.hidden"))
@@ -427,14 +294,14 @@ def case_start_again(run):
     run.check("after a fault the status says nothing of reloading either",
               "reload" not in tab.eval(STATUS).lower(), detail=tab.eval(STATUS))
     tab.click("#again")
-    tab.wait_for(STARTED)
+    tab.wait_for(READY)
     run.check("after a fault Start again starts the program afresh",
               tab.eval("[...document.querySelectorAll('#keys button')].every(b => !b.disabled)"))
 
 
 def downloads(page):
     """A folder the browser saves downloads in, without asking."""
-    folder = os.path.join(page.run.work, f"downloads-{time.monotonic_ns()}")
+    folder = str(page.run.work / f"downloads-{time.monotonic_ns()}")
     os.mkdir(folder)
     page.browser.send("Browser.setDownloadBehavior", {"behavior": "allow",
                                                       "downloadPath": folder,
@@ -459,8 +326,7 @@ def saved(page, tab, folder):
     files = os.listdir(folder)
     if len(names) != 1 or len(files) != 1:
         raise Failed(f"downloads begun: {names}; files: {files}")
-    with open(os.path.join(folder, files[0]), "rb") as f:
-        return names[0], Picture(*read_png(f.read()))
+    return names[0], pictures.read_png(page.tools.png_pixels, os.path.join(folder, files[0]))
 
 
 # (the keys pressed, the file's name, tetra-replay's keys for the same picture)
@@ -484,7 +350,7 @@ def save_cases(run, page, url):
     folder = downloads(page)
     tab = open_page(page, url)
     got, picture = saved(page, tab, folder)
-    face = page.picture(["a"]).pixel(0, 0)
+    face = page.picture(["a"]).rgb[:3]
     run.check("before any key: saved as tetra-no-keys.png, the empty client area",
               got == "tetra-no-keys.png" and picture.rgb == face * (picture.width * picture.height),
               detail=got)
@@ -574,9 +440,9 @@ def case_says_what_stops_it(run):
                  " document.readyState === 'complete'")
     run.check("with scripts off only the no-script line shows, and the policy's note never",
               tab.eval(NO_SCRIPT), detail=repr(tab.eval(TEXT)))
-    shutil.copy(run.tools.page, os.path.join(run.work, "tetra.html"))
-    with open(os.path.join(run.work, "frame.html"), "w") as f:
-        f.write('<iframe sandbox="" src="tetra.html" width="800" height="600"></iframe>')
+    shutil.copy(run.tools.page, run.work / "tetra.html")
+    (run.work / "frame.html").write_text(
+        '<iframe sandbox="" src="tetra.html" width="800" height="600"></iframe>')
     with served(run.work) as root:
         Tab(page.browser, root + "frame.html")
         # A sandboxed frame has an origin of its own, and so a target of its own.
@@ -594,7 +460,7 @@ def case_says_what_stops_it(run):
             time.sleep(0.05)
         run.check("in a sandboxed frame only the no-script line shows", shows)
     # A browser without WebAssembly.
-    jitless = Page(run, ["--js-flags=--jitless"])
+    jitless = Page(run, arguments=["--js-flags=--jitless"])
     tab = Tab(jitless.browser, file_url(run.tools.page))
     run.check("the browser has no WebAssembly", tab.eval("typeof WebAssembly") == "undefined")
     text = tab.wait_for(f"{STATUS}", timeout=10)
@@ -670,201 +536,22 @@ for (const name of ["Module", "Instance"]) {
 def case_immediate_compile_refused(run):
     page = Page(run)
     tab = Tab(page.browser, file_url(run.tools.page), before_page=REFUSE)
-    tab.wait_for(STARTED)
+    tab.wait_for(READY)
     run.check("the page asked to compile at once and was refused", tab.eval("refused") >= 1)
     press_all(tab, ["f1"])
     run.check("it started all the same and draws F1 as tetra-replay does",
               not (d := difference(page.picture(["f1"]), page.canvas(tab))), detail=d)
     tab.click("button[data-code='Escape']")
     tab.click("#again")
-    tab.wait_for(STARTED)
+    tab.wait_for(READY)
     press_all(tab, ["f2"])
     run.check("and starts again the same way",
               not (d := difference(page.picture(["f2"]), page.canvas(tab))), detail=d)
 
 
-# The cases of browser_test.py whose expectations the page for its users changed: the puts'
-# rectangles (now the dirty rectangle of one ImageData), the buttons' words (the reader's
-# language), the look (the picture's scale is fits_the_screen's), Esc's end and a fault's
-# (Start again, no reload).
-
-# Notes the rectangle of every putImageData (the dirty rectangle, arguments 4-7, where given),
-# before the page's own script runs.
-PUT_PROBE = """
-window.__puts = [];
-const put = CanvasRenderingContext2D.prototype.putImageData;
-CanvasRenderingContext2D.prototype.putImageData = function (image, x, y, dx, dy, dw, dh) {
-    const [left, top, w, h] = arguments.length >= 7 ? [dx, dy, dw, dh]
-                                                    : [0, 0, image.width, image.height];
-    __puts.push([x + left, y + top, x + left + w, y + top + h]);
-    return put.apply(this, arguments);
-};
-"""
-
-
-def changed_box(before, after):
-    """The smallest [left, top, right, bottom] holding every pixel that differs."""
-    box = None
-    for i in range(0, len(before.rgb), 3):
-        if before.rgb[i:i + 3] != after.rgb[i:i + 3]:
-            x, y = (i // 3) % before.width, (i // 3) // before.width
-            box = [x, y, x + 1, y + 1] if box is None else [
-                min(box[0], x), min(box[1], y), max(box[2], x + 1), max(box[3], y + 1)]
-    return box
-
-
-def case_present_changed_rectangle(run):
-    page = Page(run)
-    tab = Tab(page.browser, file_url(run.tools.page), before_page=PUT_PROBE)
-    tab.wait_for(STARTED)
-    size = page.picture(["a"])
-    whole = [0, 0, size.width, size.height]
-    run.check("the first frame puts the whole canvas", tab.eval("__puts") == [whole],
-              detail=str(tab.eval("__puts")))
-    keys = []
-    for key in ("f1", "f1", "f2", "a"):
-        before = page.picture(keys) if keys else None
-        keys.append(key)
-        press_all(tab, [key])
-        puts = tab.eval("__puts")
-        run.check(f"{' '.join(keys)}: one put for the key", len(puts) == len(keys) + 1,
-                  detail=str(puts))
-        if before is None:
-            continue
-        rect, need = puts[-1], changed_box(before, page.picture(keys))
-        run.check(f"{' '.join(keys)}: the put rectangle holds every pixel that changed",
-                  need is not None and rect[0] <= need[0] and rect[1] <= need[1] and
-                  rect[2] >= need[2] and rect[3] >= need[3], detail=f"put {rect}, changed {need}")
-        run.check(f"{' '.join(keys)}: and is smaller than the canvas",
-                  (rect[2] - rect[0]) * (rect[3] - rect[1]) < size.width * size.height,
-                  detail=str(rect))
-
-
-# (the button's label, the code it presses, tetra-replay's key for the same)
-BUTTONS = [("Enter", "Enter", "enter"), ("F1", "F1", "f1"), ("F2", "F2", "f2")]
-
-
-def case_buttons(run):
-    page = Page(run)
-    text = caption(run)
-    tab = open_page(page, file_url(run.tools.page), language="ru-RU,ru")
-    for label in [b[0] for b in BUTTONS] + ["Esc"]:
-        title = tab.eval(f"[...document.querySelectorAll('button')].find(b => b.textContent"
-                         f" === '{label}')?.title ?? null")
-        run.check(f"in Russian the {label} button says what it does in the caption's words",
-                  bool(title) and f"{label} - {title}" in text, detail=repr(title))
-    for label, code, key in BUTTONS:
-        tab = open_page(page, file_url(run.tools.page))
-        tab.click(f"button[data-code='{code}']")
-        settled(tab)
-        run.check(f"a click on {label} draws what the key draws",
-                  not (d := difference(page.picture([key]), page.canvas(tab))), detail=d)
-    tab = open_page(page, file_url(run.tools.page))
-    for code in ("F2", "F1", "F1", "Enter"):
-        tab.click(f"button[data-code='{code}']")
-    press_all(tab, ["f1"])
-    keys = ["f2", "f1", "f1", "enter", "f1"]
-    run.check("clicks and keys mixed: F2, F1, F1, Enter clicked, then F1 pressed",
-              not (d := difference(page.picture(keys), page.canvas(tab))), detail=d)
-    run.check("a click leaves the focus on the document, not on the button",
-              tab.eval("document.activeElement === document.body"))
-
-
-def case_title_and_look(run):
-    page = Page(run)
-    text = caption(run)
-    tab = open_page(page, file_url(run.tools.page))
-    element = tab.eval("document.querySelector('title').textContent")
-    run.check("the <title> is the caption, trailing blank included", element == text,
-              detail=repr(element))
-    shown = tab.eval("document.title")
-    run.check("document.title is the caption as the browser shows it", shown == text.strip(),
-              detail=repr(shown))
-    picture = page.picture(["a"])
-    face = picture.pixel(0, 0)
-    size = tab.eval("[document.getElementById('canvas').width,"
-                    " document.getElementById('canvas').height]")
-    run.check("the canvas is the client area of tetra-replay's pictures",
-              size == [picture.width, picture.height], detail=str(size))
-    first = page.canvas(tab)
-    run.check("the first frame is the cleared client area",
-              first.rgb == face * (first.width * first.height))
-    background = tab.eval("getComputedStyle(document.body).backgroundColor")
-    expected = f"rgb({face[0]}, {face[1]}, {face[2]})"
-    run.check("the page's background is the client area's colour", background == expected,
-              detail=f"{background}, expected {expected}")
-    rendering = tab.eval("getComputedStyle(document.getElementById('canvas')).imageRendering")
-    run.check("the canvas is scaled without smoothing", rendering == "pixelated",
-              detail=rendering)
-    loaded = tab.eval("performance.getEntriesByType('resource').map(e => e.name)")
-    run.check("the page loads nothing beside itself", loaded == [], detail=str(loaded))
-
-
-def case_esc_ends_program(run):
-    page = Page(run)
-    expected = page.picture(["f1", "esc"])
-    for how in ("key", "button"):
-        tab = open_page(page, file_url(run.tools.page), history=True)
-        press_all(tab, ["f1"])
-        if how == "key":
-            press_all(tab, ["esc"])
-        else:
-            tab.click("button[data-code='Escape']")
-            settled(tab)
-        note = tab.wait_for(f"/ended/.test({STATUS}) && {STATUS}")
-        run.check(f"Esc by {how}: the page says the program has ended and offers Start again",
-                  "reload" not in note.lower() and tab.eval("!document.getElementById('again')"
-                                                            ".hidden"), detail=note)
-        run.check(f"Esc by {how}: a tab with history stays open", not tab.gone(timeout=1))
-        run.check(f"Esc by {how}: the canvas shows what Esc drew",
-                  not (d := difference(expected, page.canvas(tab))), detail=d)
-        press_all(tab, ["f1", "enter"])
-        tab.eval("document.querySelector(\"button[data-code='F2']\").click()")
-        settled(tab)
-        run.check(f"Esc by {how}: later keys and buttons are ignored",
-                  not (d := difference(expected, page.canvas(tab))), detail=d)
-        run.check(f"Esc by {how}: the key buttons are disabled",
-                  tab.eval("[...document.querySelectorAll('#keys button')].every(b => b.disabled)"))
-
-
-def case_program_fault(run):
-    page = Page(run)
-    tab = open_page(page, file_url(run.tools.out_of_memory), history=True)
-    tab.key("f1")
-    note = tab.wait_for(f"/stopped/.test({STATUS}) && {STATUS}")
-    run.check("a fault of the program itself is shown in the status line, and Start again",
-              tab.eval("!document.getElementById('again').hidden") and not stop_words(note),
-              detail=note)
-    before = page.canvas(tab)
-    press_all(tab, ["f2"])
-    run.check("the program has ended: later keys are ignored", page.canvas(tab).rgb == before.rgb)
-    run.check("the key buttons are disabled",
-              tab.eval("[...document.querySelectorAll('#keys button')].every(b => b.disabled)"))
-
-
 CASES = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(CASES))
-    for tool in ("page", "replay", "form", "out-of-memory"):
-        parser.add_argument(f"--{tool}", required=True)
-    tools = parser.parse_args()
-    run = Run(tools)
-    try:
-        missing = [p for p in (tools.page, tools.replay, tools.form, tools.out_of_memory)
-                   if not os.path.isfile(p)]
-        if missing:
-            raise Failed("no " + ", ".join(missing))
-        CASES[tools.case](run)
-    except (Failed, NoAnswer, PageError, subprocess.SubprocessError, OSError) as e:
-        run.check(f"{tools.case} could not go on", False, detail=str(e))
-    finally:
-        run.close()
-    print(f"{run.passed} passed, {run.failed} failed", flush=True)
-    return 0 if run.failed == 0 and run.passed > 0 else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(harness.main(CASES, tools=["page", "replay", "png-pixels", "form-facts",
+                                        "out-of-memory"]))

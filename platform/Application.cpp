@@ -51,7 +51,15 @@ void TApplication::Run() {
     if (MainForm == nullptr) {
         return;
     }
-    MainForm->Show();
+    // Where WaitEvent unwound (the page's backend, between events), this is the loop resumed:
+    // the form is shown already. Across WaitEvent, Run holds nothing on its stack but the
+    // event it is about to fill and its catch clauses, and the loop's state is the form's
+    // (Closed) and the backend's (its queue): a wait that never returns loses nothing that a
+    // call made afresh does not set up again.
+    if (!looping_) {
+        MainForm->Show();
+        looping_ = true;
+    }
     WindowEvent event;
     try {
         while (!MainForm->Closed() && MainForm->Backend().WaitEvent(event)) {
@@ -66,10 +74,21 @@ void TApplication::Run() {
             }
         }
     } catch (const FatalException&) {
+        looping_ = false;
         MainForm->Backend().Close();
         throw;
     }
+    looping_ = false;
     MainForm->Backend().Close();
+}
+
+void ResumeMessageLoop() {
+    // As the entry function guards the loop: the Exception that ends it is shown.
+    try {
+        Application->Run();
+    } catch (const Exception& e) {
+        Application->ShowException(&e);
+    }
 }
 
 void TApplication::ShowException(const Exception* e) {

@@ -30,6 +30,8 @@ class TApplication : public TComponent {
     // function shows it and ends the program with exit code 1. A lost display connection or a
     // window destroyed by another program ends the program at once, from inside the backend,
     // with its message and exit code 1: nothing on such a window can be shown or torn down.
+    // Where the backend's WaitEvent leaves Run by unwinding, ResumeMessageLoop carries the
+    // loop on from where it stood.
     void Run();
     // Writes "tetra: <message>" to stderr, and shows an error box where there is a display;
     // a FatalException gets no box, so that nothing waits for a click on a lost window.
@@ -41,6 +43,8 @@ class TApplication : public TComponent {
   private:
     std::vector<std::unique_ptr<TCustomForm>> forms_;
     PixelBuffer icon_;
+    // Between the main form's Show and the loop's end, which a resumed Run carries on.
+    bool looping_ = false;
 };
 
 extern TApplication* Application;

@@ -23,15 +23,44 @@ constexpr TColor RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 // The button face where no system colour scheme gives one: the colour of the platform the
 // program comes from, and so the background of its window.
 constexpr TColor kDefaultButtonFace = RGB(240, 240, 240);
-// The pixel value (0x00RRGGBB) of a plain colour.
-constexpr std::uint32_t RgbToPixel(TColor rgb) {
-    return ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
+// The parts of a plain colour.
+constexpr std::uint8_t RedOf(TColor rgb) {
+    return static_cast<std::uint8_t>(rgb & 0xFFu);
 }
+constexpr std::uint8_t GreenOf(TColor rgb) {
+    return static_cast<std::uint8_t>((rgb >> 8) & 0xFFu);
+}
+constexpr std::uint8_t BlueOf(TColor rgb) {
+    return static_cast<std::uint8_t>((rgb >> 16) & 0xFFu);
+}
+
+// The canvas's pixel word is the display's own, so that a backend shows the canvas's memory as
+// it is. Its byte order is chosen as the program is built and written here alone: the browser's
+// canvas takes R, G, B, A bytes, which WebAssembly's little-endian memory reads as the word
+// 0xAABBGGRR (alpha 255, opaque); GDI, X11, Wayland's XRGB8888 and the offscreen window take
+// 0x00RRGGBB. Nothing but these two functions and the backends may assume either: pixels are
+// made with RgbToPixel (or ColorToPixel) and read with PixelToRgb.
+#if defined(__EMSCRIPTEN__)
+constexpr std::uint32_t RgbToPixel(TColor rgb) {
+    return 0xFF000000u | (rgb & 0xFFFFFFu);
+}
+constexpr TColor PixelToRgb(std::uint32_t pixel) {
+    return pixel & 0xFFFFFFu;
+}
+#else
+constexpr std::uint32_t RgbToPixel(TColor rgb) {
+    return (TColor(RedOf(rgb)) << 16) | (TColor(GreenOf(rgb)) << 8) | BlueOf(rgb);
+}
+constexpr TColor PixelToRgb(std::uint32_t pixel) {
+    return RGB(static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
+               static_cast<std::uint8_t>(pixel));
+}
+#endif
 // A plain colour as it is; a system colour as the system's colour scheme has it now (platform/os's
 // SystemColour), or where the system has none, as this program has it: kDefaultButtonFace, and
 // black for text.
 TColor ColorToRGB(TColor colour);
-// The pixel value of a colour in a PixelBuffer.
+// The pixel word of any colour: RgbToPixel(ColorToRGB(colour)).
 std::uint32_t ColorToPixel(TColor colour);
 
 enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };

@@ -1,6 +1,7 @@
-// A block of 32-bit pixels, 0x00RRGGBB, row after row from the top-left corner: in memory of
-// its own, or in memory a window backend lends it (the window's own pixels). Either way they are
-// reached through Pixels(), so no reader can look in the wrong place.
+// A block of 32-bit pixels, row after row from the top-left corner (a canvas's pixel words, whose
+// byte order Graphics.h's RgbToPixel keeps, or an icon's 0xAARRGGBB): in memory of its own, or
+// in memory a window backend lends it (the window's own pixels). Either way they are reached
+// through Pixels(), so no reader can look in the wrong place.
 #pragma once
 
 #include <algorithm>

@@ -39,9 +39,10 @@ struct WindowEvent {
 struct ClientSize {
     int width = 0;
     int height = 0;
-    // The client area's own memory, width x height pixels of 0x00RRGGBB, rows width apart, where
-    // the canvas may draw so that a present copies nothing; it stays the window's until the next
-    // Resized event or Close. None where the backend shows memory of the canvas's own.
+    // The client area's own memory, width x height of the canvas's pixel words, rows width
+    // apart, where the canvas may draw so that a present copies nothing; it stays the window's
+    // until the next Resized event or Close. None where the backend shows memory of the
+    // canvas's own.
     std::uint32_t* pixels = nullptr;
 };
 
@@ -56,7 +57,11 @@ class WindowBackend {
     // from what was last shown, so a backend may copy just that rectangle, or only show it
     // where the pixels are the memory it lent.
     virtual void Present(const PixelBuffer& pixels, PixelRect changed) = 0;
-    // Waits for the next event; false when there will be none.
+    // Waits for the next event; false when there will be none. A backend whose system must get
+    // control back between events (the page: the browser's own event loop) may instead leave
+    // the message loop by unwinding when it has no event at hand (emscripten's "unwind", past
+    // every C++ frame, running no destructor or catch clause), and call ResumeMessageLoop
+    // once one comes.
     virtual bool WaitEvent(WindowEvent& event) = 0;
     virtual void Close() = 0;
 };
@@ -69,3 +74,7 @@ void InitializeBackend();
 std::unique_ptr<WindowBackend> CreateWindowBackend();
 // Shows a message in the backend's error box, where it has a display; otherwise does nothing.
 void ShowErrorBox(const std::string& title, const std::string& message);
+
+// Defined by the platform, for a backend whose WaitEvent unwinds: runs the main form's message
+// loop on from where it stood, showing an Exception that ends it as the entry function does.
+void ResumeMessageLoop();

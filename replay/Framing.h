@@ -10,7 +10,7 @@
 // --background: the window's own colour, another colour, or none (transparent).
 struct BackgroundChoice {
     enum class Kind { Window, Colour, None } kind = Kind::Window;
-    std::uint32_t colour = 0;  // 0x00RRGGBB, for Kind::Colour
+    std::uint32_t colour = 0;  // the canvas's pixel word, for Kind::Colour
 
     friend bool operator==(const BackgroundChoice&, const BackgroundChoice&) = default;
 };

@@ -14,7 +14,7 @@
 struct GifScreen {
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> colours;  // 0x00RRGGBB, 1 to 256 entries
+    std::vector<std::uint32_t> colours;  // pixel words of the canvas, 1 to 256 entries
     int background = 0;                  // the entry the screen starts as
     std::optional<int> transparent;      // the entry that is not drawn
 };

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/Graphics.h"
 #include "replay/Gif.h"
 
 struct GifWriter::Encoder {
@@ -47,9 +48,8 @@ GifWriter::GifWriter(const GifScreen& screen) : encoder_(std::make_unique<Encode
     const int count = static_cast<int>(screen.colours.size());
     std::vector<GifColorType> colours(static_cast<std::size_t>(1) << GifBitSize(count));
     for (std::size_t i = 0; i < screen.colours.size(); ++i) {
-        const std::uint32_t p = screen.colours[i];
-        colours[i] = {static_cast<GifByteType>(p >> 16), static_cast<GifByteType>(p >> 8),
-                      static_cast<GifByteType>(p)};
+        const TColor c = PixelToRgb(screen.colours[i]);
+        colours[i] = {RedOf(c), GreenOf(c), BlueOf(c)};
     }
     ColorMapObject* map = GifMakeMapObject(static_cast<int>(colours.size()), colours.data());
     if (map == nullptr) {

@@ -1,11 +1,12 @@
 // Windows: the GIF's blocks written here around each frame's image data, which the system's
 // encoder compresses.
+#include "platform/Graphics.h"
 #include "platform/os/WicGif.h"
 #include "replay/Gif.h"
 
 struct GifWriter::Encoder {
     std::string bytes;
-    std::vector<std::uint32_t> colours;
+    std::vector<TColor> colours;
     std::optional<int> transparent;
 };
 
@@ -19,7 +20,10 @@ void Put16(std::string& out, int value) {
 }  // namespace
 
 GifWriter::GifWriter(const GifScreen& screen) : encoder_(std::make_unique<Encoder>()) {
-    encoder_->colours = screen.colours;
+    // The system's encoder takes colours, not the canvas's pixel words.
+    for (const std::uint32_t p : screen.colours) {
+        encoder_->colours.push_back(PixelToRgb(p));
+    }
     encoder_->transparent = screen.transparent;
     int bits = 1;  // the table holds 2^bits entries, at least 2
     while ((std::size_t{1} << bits) < screen.colours.size()) {
@@ -34,10 +38,10 @@ GifWriter::GifWriter(const GifScreen& screen) : encoder_(std::make_unique<Encode
     out += static_cast<char>(screen.background);
     out += '\0';  // no aspect ratio
     for (std::size_t i = 0; i < (std::size_t{1} << bits); ++i) {
-        const std::uint32_t c = i < screen.colours.size() ? screen.colours[i] : 0;
-        out += static_cast<char>(c >> 16);
-        out += static_cast<char>(c >> 8);
-        out += static_cast<char>(c);
+        const TColor c = i < screen.colours.size() ? encoder_->colours[i] : clBlack;
+        out += static_cast<char>(RedOf(c));
+        out += static_cast<char>(GreenOf(c));
+        out += static_cast<char>(BlueOf(c));
     }
     // Loop for ever: the NETSCAPE2.0 application extension, sub-block 1 with the count 0.
     out += std::string(

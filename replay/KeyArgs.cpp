@@ -7,6 +7,7 @@
 #include <charconv>
 #include <iterator>
 
+#include "platform/Graphics.h"
 #include "platform/TerminalText.h"
 
 namespace {
@@ -130,13 +131,15 @@ BackgroundChoice ParseBackground(const std::string& text) {
         return {BackgroundChoice::Kind::Window};
     }
     if (name == "white") {
-        return {BackgroundChoice::Kind::Colour, 0xFFFFFF};
+        return {BackgroundChoice::Kind::Colour, ColorToPixel(clWhite)};
     }
     if (name.size() == 7 && name[0] == '#' &&
         std::all_of(name.begin() + 1, name.end(),
                     [](unsigned char c) { return std::isxdigit(c); })) {
-        return {BackgroundChoice::Kind::Colour,
-                static_cast<std::uint32_t>(std::stoul(name.substr(1), nullptr, 16))};
+        const auto part = [&name](std::size_t at) {
+            return static_cast<std::uint8_t>(std::stoul(name.substr(at, 2), nullptr, 16));
+        };
+        return {BackgroundChoice::Kind::Colour, RgbToPixel(RGB(part(1), part(3), part(5)))};
     }
     throw UsageError("unknown colour " + QuoteForTerminal(text) +
                      " for --background: give #rrggbb, white, button-face or none");

@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/Graphics.h"
+
 namespace {
 
 constexpr std::size_t kMaxEntries = 256;
@@ -29,11 +31,11 @@ struct Indexed {
 std::optional<Indexed> IndexColours(std::span<const std::uint32_t> pixels) {
     Indexed out;
     out.indices.resize(pixels.size());
-    std::array<std::uint32_t, kMaxEntries> colours{};
-    std::uint32_t last = 0;
+    std::array<TColor, kMaxEntries> colours{};
+    TColor last = 0;
     unsigned char lastIndex = 0;
     for (std::size_t i = 0; i < pixels.size(); ++i) {
-        const std::uint32_t p = pixels[i] & 0xFFFFFFu;
+        const TColor p = PixelToRgb(pixels[i]);
         if (out.entries == 0 || p != last) {
             std::size_t k = 0;
             while (k < out.entries && colours[k] != p) {
@@ -44,9 +46,9 @@ std::optional<Indexed> IndexColours(std::span<const std::uint32_t> pixels) {
                     return std::nullopt;
                 }
                 colours[k] = p;
-                out.map[k * 3 + 0] = static_cast<unsigned char>(p >> 16);
-                out.map[k * 3 + 1] = static_cast<unsigned char>(p >> 8);
-                out.map[k * 3 + 2] = static_cast<unsigned char>(p);
+                out.map[k * 3 + 0] = RedOf(p);
+                out.map[k * 3 + 1] = GreenOf(p);
+                out.map[k * 3 + 2] = BlueOf(p);
                 ++out.entries;
             }
             last = p;
@@ -71,12 +73,13 @@ std::string Write(png_image& image, const void* rows, const void* colourMap) {
 // R, G, B, A of each entry or pixel: opaque, but for the transparent colour.
 std::vector<unsigned char> WithAlpha(const unsigned char* rgb, std::size_t count,
                                      std::uint32_t transparent) {
+    const TColor t = PixelToRgb(transparent);
+    const unsigned char clear[] = {RedOf(t), GreenOf(t), BlueOf(t)};
     std::vector<unsigned char> rgba(count * 4);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t p = (std::uint32_t(rgb[i * 3]) << 16) |
-                                (std::uint32_t(rgb[i * 3 + 1]) << 8) | rgb[i * 3 + 2];
-        std::copy(rgb + i * 3, rgb + i * 3 + 3, rgba.begin() + static_cast<std::ptrdiff_t>(i * 4));
-        rgba[i * 4 + 3] = p == (transparent & 0xFFFFFFu) ? 0 : 255;
+        const unsigned char* const p = rgb + i * 3;
+        std::copy(p, p + 3, rgba.begin() + static_cast<std::ptrdiff_t>(i * 4));
+        rgba[i * 4 + 3] = std::equal(p, p + 3, clear) ? 0 : 255;
     }
     return rgba;
 }
@@ -101,10 +104,10 @@ std::string EncodePng(const PixelBuffer& picture, std::optional<std::uint32_t> t
     }
     std::vector<unsigned char> rgb(pixels.size() * 3);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
-        const std::uint32_t p = pixels[i];
-        rgb[i * 3 + 0] = static_cast<unsigned char>(p >> 16);
-        rgb[i * 3 + 1] = static_cast<unsigned char>(p >> 8);
-        rgb[i * 3 + 2] = static_cast<unsigned char>(p);
+        const TColor p = PixelToRgb(pixels[i]);
+        rgb[i * 3 + 0] = RedOf(p);
+        rgb[i * 3 + 1] = GreenOf(p);
+        rgb[i * 3 + 2] = BlueOf(p);
     }
     if (transparent) {
         image.format = PNG_FORMAT_RGBA;

@@ -21,9 +21,10 @@ void StrokeRecorder::LinedTo(int x, int y) {
 
 namespace {
 
-std::string Hex(std::uint32_t pixel) {
+std::string Hex(TColor rgb) {
     char text[8];
-    std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(pixel & 0xFFFFFF));
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", unsigned{RedOf(rgb)}, unsigned{GreenOf(rgb)},
+                  unsigned{BlueOf(rgb)});
     return text;
 }
 
@@ -41,7 +42,7 @@ std::string RenderSvg(const StrokeRecorder& r, const Framing& framing) {
            w + " " + h + "\">\n";
     if (framing.background) {
         svg += "  <rect x=\"" + x + "\" y=\"" + y + "\" width=\"" + w + "\" height=\"" + h +
-               "\" fill=\"" + Hex(*framing.background) + "\"/>\n";
+               "\" fill=\"" + Hex(PixelToRgb(*framing.background)) + "\"/>\n";
     }
     svg +=
         "  <g transform=\"translate(0.5 0.5)\" stroke-width=\"1\" stroke-linecap=\"butt\" "
@@ -49,7 +50,7 @@ std::string RenderSvg(const StrokeRecorder& r, const Framing& framing) {
     for (const StrokeRecorder::Stroke& s : r.strokes) {
         svg += "    <line x1=\"" + std::to_string(s.x0) + "\" y1=\"" + std::to_string(s.y0) +
                "\" x2=\"" + std::to_string(s.x1) + "\" y2=\"" + std::to_string(s.y1) +
-               "\" stroke=\"" + Hex(ColorToPixel(s.colour)) + "\"/>\n";
+               "\" stroke=\"" + Hex(ColorToRGB(s.colour)) + "\"/>\n";
     }
     svg += "  </g>\n</svg>\n";
     return svg;

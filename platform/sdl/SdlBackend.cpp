@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 #include "platform/WindowBackend.h"
 #include "platform/sdl/ComposeTable.h"
@@ -26,6 +27,9 @@ namespace {
 
 // Set once a window has found that there is no display, so an error box is not tried again.
 bool noDisplay = false;
+
+// The canvas's pixel words are SDL_PIXELFORMAT_RGB888's, 0x00RRGGBB, in this build.
+static_assert(RgbToPixel(RGB(0x12, 0x34, 0x56)) == 0x123456u);
 
 // Whether the canvas can draw in the surface itself: its pixels are 0x00RRGGBB words, rows
 // back to back, as the canvas's are.

@@ -1,13 +1,13 @@
-// The page in a browser: the form's client area is the document's <canvas>, keys come from
-// the document and from a button under the canvas for each of the program's command keys, and
-// errors go to the page's status line.
-// WaitEvent suspends the program (Asyncify) until the page delivers an event.
+// The page in a browser: the form's client area is the page's <canvas>, keys come from the
+// document and from the page's button for each of the program's command keys, and errors go to
+// the page's status line. The page (page.html) owns the document; this side gives it the
+// program's window and events. There is no waiting inside the program: when no event is left,
+// WaitEvent unwinds back to the browser, and each key the page delivers resumes the message loop.
 #include <emscripten.h>
+#include <emscripten/eventloop.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/CommandKeys.h"
 #include "platform/Graphics.h"
@@ -16,140 +16,94 @@
 
 namespace {
 
-// An event as the page queues it: the key in the low 16 bits, the shift state above it (the
-// page's script writes these bits as numbers).
+// The canvas's pixel words are the browser's ImageData bytes, R, G, B, A, as they are.
+static_assert(RgbToPixel(RGB(0x12, 0x34, 0x56)) == 0xFF563412u);
+
+// An event as the page queues it: the key in the low 16 bits, the shift state above it.
 constexpr int kShiftBit = 1 << 16;
 constexpr int kCtrlBit = 1 << 17;
 constexpr int kAltBit = 1 << 18;
+// What the page's queue answers when it holds no event.
+constexpr int kNoEvent = -1;
 
 // clang-format off
-// The key table as lines of "code key kept", and the program's command keys as lines of "code
-// key name russian english" split by tabs, in one call: the page starts sooner.
-EM_JS(void, tetra_web_set_keys, (const char* table, const char* commands), {
-    Module.tetraKeys = {};
-    for (const line of UTF8ToString(table).split("\n")) {
-        const [code, key, kept] = line.split(" ");
-        if (code) {
-            Module.tetraKeys[code] = {key : Number(key), kept : kept == "1"};
-        }
-    }
-    Module.tetraCommands = [];
+// The program's window for the page: its caption, size, colour and command keys (lines of
+// "code key name russian english", split by tabs). The page sends each key to deliver, which
+// queues it and runs the message loop on unless it is running already (a key sent from inside
+// a put, say, waits its turn in the queue).
+EM_JS(void, tetra_web_open, (const char* caption, int width, int height, const char* face,
+                             const char* commands), {
+    const program = Module.tetra = {events : [], running : false, image : null};
+    const commandKeys = [];
     for (const line of UTF8ToString(commands).split("\n")) {
         const [code, key, name, russian, english] = line.split("\t");
         if (name) {
-            Module.tetraCommands.push({code, key : Number(key), name, words : {russian, english}});
+            commandKeys.push({code, key : Number(key), name, words : {russian, english}});
         }
     }
-});
-
-EM_JS(void, tetra_web_open, (const char* caption, int width, int height, int background), {
-    const canvas = document.getElementById("canvas");
-    const status = document.getElementById("status");
-    const title = UTF8ToString(caption);
-    const page = Module.tetraPage = {events : [], wake : null, ended : false};
-    const deliver = function(key, e) {
-        if (page.ended) {
+    // KeyboardEvent.code to the key and whether it is kept from the browser, asked of the
+    // program the first time a code comes.
+    const known = {};
+    program.keyOf = function(code) {
+        if (!(code in known)) {
+            const at = stackSave();
+            known[code] = _tetra_web_key_of(allocateUTF8OnStack(code));
+            stackRestore(at);
+        }
+        return known[code];
+    };
+    program.deliver = function(key, e) {
+        program.events.push(key | (e.shiftKey ? 0x10000 : 0) | (e.ctrlKey ? 0x20000 : 0) |
+                            (e.altKey ? 0x40000 : 0));
+        if (program.running) {
             return;
         }
-        if (status.className == "fault") {  // shown until the next key
-            status.textContent = "";
-            status.className = "";
-        }
-        page.events.push(key | (e.shiftKey ? 0x10000 : 0) | (e.ctrlKey ? 0x20000 : 0) |
-                         (e.altKey ? 0x40000 : 0));
-        if (page.wake) {
-            const wake = page.wake;
-            page.wake = null;
-            wake();
+        // The loop unwinds when the queue is empty, from as deep as it was: the stack is set
+        // back to where it stood.
+        const at = stackSave();
+        program.running = true;
+        try {
+            _tetra_web_resume();
+        } catch (e) {
+            if (e !== "unwind") {
+                Module.page.stopped(e);
+            }
+        } finally {
+            program.running = false;
+            stackRestore(at);
         }
     };
-    page.onKeyDown = function(e) {
-        const known = Module.tetraKeys[e.code];
-        if (known && known.kept) {
-            e.preventDefault();
-        }
-        deliver(known ? known.key : 0, e);
-    };
-    document.title = title;
-    document.body.style.backgroundColor = "#" + background.toString(16).padStart(6, "0");
-    canvas.width = width;
-    canvas.height = height;
-    // One canvas pixel on a whole number of device pixels, so no line is smoothed; again
-    // whenever the ratio may have changed (zoom, another screen).
-    page.fit = function() {
-        const ratio = window.devicePixelRatio || 1;
-        const scale = Math.max(1, Math.floor(ratio));
-        canvas.style.width = (width * scale / ratio) + "px";
-        canvas.style.height = (height * scale / ratio) + "px";
-        matchMedia("(resolution: " + ratio + "dppx)")
-            .addEventListener("change", page.fit, {once : true});
-    };
-    page.fit();
-    window.addEventListener("resize", page.fit);
-    page.context = canvas.getContext("2d", {alpha : false});
-    document.addEventListener("keydown", page.onKeyDown);
-    // A button for each command key, which presses it; its tooltip says what the key does.
-    const keys = document.getElementById("keys");
-    page.buttons = [];
-    for (const command of Module.tetraCommands) {
-        const button = document.createElement("button");
-        button.type = "button";
-        button.dataset.code = command.code;
-        button.textContent = command.name;
-        button.title = command.words.russian;
-        // The focus stays where it was, so the next key goes to the document, not the button.
-        button.addEventListener("mousedown", function(e) { e.preventDefault(); });
-        button.addEventListener("click", function(e) { deliver(command.key, e); });
-        keys.appendChild(button);
-        page.buttons.push(button);
-    }
-    status.textContent = "";
-    status.className = "";
+    Module.page.open(program, UTF8ToString(caption), width, height, UTF8ToString(face),
+                     commandKeys);
 });
 
-EM_ASYNC_JS(int, tetra_web_next_event, (), {
-    const page = Module.tetraPage;
-    while (page.events.length == 0) {
-        if (page.ended) {
-            return -1;
-        }
-        await new Promise(function(resolve) { page.wake = resolve; });
-    }
-    return page.events.shift();
+EM_JS(int, tetra_web_next_event, (), {
+    const events = Module.tetra.events;
+    return events.length > 0 ? events.shift() : -1;
 });
 
-// A rectangle of R, G, B, A bytes, row after row, straight from the program's memory.
-EM_JS(void, tetra_web_present, (const unsigned char* bytes, int left, int top, int width,
-                                int height), {
-    const data = new Uint8ClampedArray(HEAPU8.buffer, bytes, width * height * 4);
-    Module.tetraPage.context.putImageData(new ImageData(data, width, height), left, top);
+// The canvas's own memory shown through one ImageData, made again when the pixels move (a new
+// buffer, another size, the memory grown); only the changed rectangle is put.
+EM_JS(void, tetra_web_present, (const std::uint32_t* pixels, int width, int height, int left,
+                                int top, int right, int bottom), {
+    const program = Module.tetra;
+    let image = program.image;
+    if (image === null || program.pixels !== pixels || image.width !== width ||
+        image.height !== height || image.data.buffer !== HEAPU8.buffer) {
+        image = program.image = new ImageData(
+            new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+        program.pixels = pixels;
+    }
+    Module.page.present(image, left, top, right - left, bottom - top);
 });
 
 EM_JS(void, tetra_web_close, (), {
-    const page = Module.tetraPage;
-    if (!page || page.ended) {
-        return;
-    }
-    page.ended = true;
-    page.events.length = 0;
-    document.removeEventListener("keydown", page.onKeyDown);
-    for (const button of page.buttons) {
-        button.disabled = true;
-    }
-    const status = document.getElementById("status");
-    status.textContent = "The program has ended. Reload the page to start it again.";
-    status.className = "ended";
-    if (page.wake) {
-        page.wake();
-    }
-    // Allowed only for a tab that a script opened; elsewhere the page stays, with its note.
-    window.close();
+    Module.tetra.events.length = 0;
+    Module.page.ended();
 });
 
 EM_JS(void, tetra_web_status, (const char* text), {
-    const status = document.getElementById("status");
-    status.textContent = UTF8ToString(text);
-    status.className = "fault";
+    Module.page.fault(UTF8ToString(text));
 });
 // clang-format on
 
@@ -162,28 +116,23 @@ class WebBackend final : public WindowBackend {
 
   private:
     bool open_ = false;
-    // The changed rectangle in the canvas's byte order, kept to be filled again each time.
-    std::vector<std::uint32_t> rgba_;
 };
 
 ClientSize WebBackend::Open(const WindowSetup& setup) {
-    std::string table;
-    for (const WebKeyCode& k : WebKeyCodes()) {
-        table.append(k.code);
-        table += ' ' + std::to_string(k.key) + (KeptFromBrowser(k.key) ? " 1\n" : " 0\n");
-    }
     std::string commands;
     for (const TCommandKey& c : CommandKeys()) {
         commands.append(CodeOfVirtualKey(c.key));
         commands += '\t' + std::to_string(c.key) + '\t' + c.name + '\t' + c.russian + '\t' +
                     c.english + '\n';
     }
-    tetra_web_set_keys(table.c_str(), commands.c_str());
+    const TColor face = ColorToRGB(clBtnFace);
+    std::string css = "#";
+    for (const unsigned part : {RedOf(face), GreenOf(face), BlueOf(face)}) {
+        css += "0123456789abcdef"[part >> 4];
+        css += "0123456789abcdef"[part & 15];
+    }
     // The canvas is the client area, with no frame around it: the outer size is all of it.
-    const TColor face = ColorToRGB(clBtnFace);  // 0x00BBGGRR
-    const int background =
-        static_cast<int>(((face & 0xFFu) << 16) | (face & 0xFF00u) | ((face >> 16) & 0xFFu));
-    tetra_web_open(setup.caption.c_str(), setup.width, setup.height, background);
+    tetra_web_open(setup.caption.c_str(), setup.width, setup.height, css.c_str(), commands.c_str());
     open_ = true;
     return {setup.width, setup.height};
 }
@@ -193,23 +142,10 @@ void WebBackend::Present(const PixelBuffer& pixels, PixelRect changed) {
         return;
     }
     const auto [left, top, right, bottom] = changed.Within(pixels.width, pixels.height);
-    if (right <= left || bottom <= top) {
-        return;
+    if (right > left && bottom > top) {
+        tetra_web_present(pixels.Pixels().data(), pixels.width, pixels.height, left, top, right,
+                          bottom);
     }
-    // 0x00RRGGBB words become R, G, B, A bytes: on WebAssembly's little-endian memory, the
-    // word 0xAABBGGRR. Converted here, not in the page's script, which is many times slower.
-    const int width = right - left;
-    const int height = bottom - top;
-    rgba_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    std::uint32_t* to = rgba_.data();
-    for (int y = top; y < bottom; ++y) {
-        for (const std::uint32_t p : pixels.Row(y).subspan(static_cast<std::size_t>(left),
-                                                           static_cast<std::size_t>(width))) {
-            *to++ = 0xFF000000u | ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
-        }
-    }
-    tetra_web_present(reinterpret_cast<const unsigned char*>(rgba_.data()), left, top, width,
-                      height);
 }
 
 bool WebBackend::WaitEvent(WindowEvent& event) {
@@ -217,8 +153,9 @@ bool WebBackend::WaitEvent(WindowEvent& event) {
         return false;
     }
     const int next = tetra_web_next_event();
-    if (next < 0) {
-        return false;
+    if (next == kNoEvent) {
+        // Back to the browser, the message loop left as it stands: the next key resumes it.
+        emscripten_unwind_to_js_event_loop();
     }
     event = WindowEvent{};
     event.kind = WindowEvent::Kind::KeyDown;
@@ -243,6 +180,18 @@ void WebBackend::Close() {
 }
 
 }  // namespace
+
+// Called by the page for each key: the message loop, on from where WaitEvent left it.
+extern "C" EMSCRIPTEN_KEEPALIVE void tetra_web_resume() {
+    ResumeMessageLoop();
+}
+
+// The virtual-key code of a KeyboardEvent.code (0 for one the page does not know), with 1 << 16
+// where the key is kept from the browser's own use.
+extern "C" EMSCRIPTEN_KEEPALIVE int tetra_web_key_of(const char* code) {
+    const WORD key = VirtualKeyOfCode(code);
+    return key | (KeptFromBrowser(key) ? 1 << 16 : 0);
+}
 
 // The page starts the program as it is: nothing to change first.
 void InitializeBackend() {}

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 #include "platform/WindowBackend.h"
 #include "platform/os/win32/Utf16.h"
@@ -118,6 +119,9 @@ ClientSize Win32Backend::Open(const WindowSetup& setup) {
     return {client.right - client.left, client.bottom - client.top};
 }
 
+// The canvas's pixel words are 32-bit BI_RGB's: B, G, R and an unused byte, 0x00RRGGBB.
+static_assert(RgbToPixel(RGB(0x12, 0x34, 0x56)) == 0x123456u);
+
 void Win32Backend::Present(const PixelBuffer& pixels, PixelRect changed) {
     if (window_ == nullptr) {
         return;
@@ -134,7 +138,7 @@ void Win32Backend::Present(const PixelBuffer& pixels, PixelRect changed) {
     info.bmiHeader.biWidth = pixels.width;
     info.bmiHeader.biHeight = -rows;
     info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;  // 0x00RRGGBB words are BI_RGB's B, G, R, unused bytes
+    info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     // Straight from the canvas's own memory: nothing is copied on this side.
     const std::uint32_t* first =

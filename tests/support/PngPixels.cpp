@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/Graphics.h"
 #include "tests/support/ReadPng.h"
 
 int main(int argc, char** argv) {
@@ -20,10 +21,10 @@ int main(int argc, char** argv) {
         "P6\n" + std::to_string(picture->width) + " " + std::to_string(picture->height) + "\n255\n";
     for (int y = 0; y < picture->height; ++y) {
         for (int x = 0; x < picture->width; ++x) {
-            const std::uint32_t p = picture->At(x, y);  // 0x00RRGGBB
-            out += static_cast<char>((p >> 16) & 0xFF);
-            out += static_cast<char>((p >> 8) & 0xFF);
-            out += static_cast<char>(p & 0xFF);
+            const TColor c = PixelToRgb(picture->At(x, y));
+            out += static_cast<char>(RedOf(c));
+            out += static_cast<char>(GreenOf(c));
+            out += static_cast<char>(BlueOf(c));
         }
     }
     return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() && std::fflush(stdout) == 0

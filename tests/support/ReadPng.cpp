@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/Graphics.h"
+
 namespace {
 
 // Finishes reading an image begun with png_image_begin_read_*: its bytes in the format asked
@@ -49,7 +51,12 @@ std::optional<PixelBuffer> ReadPng(const std::string& path) {
     if (!rgb) {
         return std::nullopt;
     }
-    return Pixels(image, *rgb, 3);
+    PixelBuffer out(static_cast<int>(image.width), static_cast<int>(image.height));
+    const std::span<std::uint32_t> pixels = out.Pixels();
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = RgbToPixel(RGB((*rgb)[i * 3], (*rgb)[i * 3 + 1], (*rgb)[i * 3 + 2]));
+    }
+    return out;
 }
 
 std::optional<PixelBuffer> ReadPngWithAlpha(std::string_view png) {

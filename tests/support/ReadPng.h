@@ -7,7 +7,7 @@
 
 #include "platform/PixelBuffer.h"
 
-// Pixels 0x00RRGGBB, or nothing if the file is not a readable PNG.
+// The canvas's pixel words (RgbToPixel's), or nothing if the file is not a readable PNG.
 std::optional<PixelBuffer> ReadPng(const std::string& path);
 
 // A PNG's bytes with their transparency: pixels 0xAARRGGBB, or nothing if they are not a

@@ -5,6 +5,14 @@
 
 #include <cstddef>
 
+#include "platform/Graphics.h"
+
+std::uint32_t PixelOfRrggbb(unsigned long rrggbb) {
+    return RgbToPixel(RGB(static_cast<std::uint8_t>(rrggbb >> 16),
+                          static_cast<std::uint8_t>(rrggbb >> 8),
+                          static_cast<std::uint8_t>(rrggbb)));
+}
+
 std::optional<PixelBuffer> GrabWindow(Display* d, Window w) {
     XWindowAttributes a;
     if (XGetWindowAttributes(d, w, &a) == 0 || a.map_state != IsViewable) {
@@ -19,7 +27,7 @@ std::optional<PixelBuffer> GrabWindow(Display* d, Window w) {
     b.Resize(a.width, a.height);
     for (int y = 0; y < a.height; ++y) {
         for (int x = 0; x < a.width; ++x) {
-            b.At(x, y) = XGetPixel(image, x, y) & 0xFFFFFF;
+            b.At(x, y) = PixelOfRrggbb(XGetPixel(image, x, y));
         }
     }
     XDestroyImage(image);
@@ -31,7 +39,7 @@ std::optional<std::uint32_t> GrabPixel(Display* d, Window w, int x, int y) {
     if (image == nullptr) {
         return std::nullopt;
     }
-    const auto p = static_cast<std::uint32_t>(XGetPixel(image, 0, 0) & 0xFFFFFF);
+    const std::uint32_t p = PixelOfRrggbb(XGetPixel(image, 0, 0));
     XDestroyImage(image);
     return p;
 }

@@ -25,12 +25,14 @@ class PageError(Failed):
 
 
 class Browser:
-    def __init__(self, timeout=60):
+    """A fresh headless Chromium; arguments are more of its command line (--js-flags=...)."""
+
+    def __init__(self, timeout=60, arguments=()):
         self.dir = tempfile.mkdtemp(prefix="tetra-chromium-")
         args = [CHROMIUM, "--headless=new", "--disable-gpu", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 "--force-color-profile=srgb", "--window-size=1024,768", "--remote-debugging-port=0",
-                f"--user-data-dir={self.dir}", "about:blank"]
+                f"--user-data-dir={self.dir}", *arguments, "about:blank"]
         if os.geteuid() == 0:  # Chromium refuses to start its sandbox as root
             args.insert(1, "--no-sandbox")
         self.log = open(os.path.join(self.dir, "chromium.log"), "wb")

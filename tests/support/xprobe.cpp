@@ -159,7 +159,7 @@ int Cover(Display* d, Window w) {
     const auto shown = GrabWindow(d, cover);
     XDestroyWindow(d, cover);
     XSync(d, False);
-    if (!shown || std::count(shown->Pixels().begin(), shown->Pixels().end(), kRed) !=
+    if (!shown || std::count(shown->Pixels().begin(), shown->Pixels().end(), PixelOfRrggbb(kRed)) !=
                       static_cast<long>(shown->Pixels().size())) {
         std::fprintf(stderr, "xprobe: the cover did not hide the client area\n");
         return 1;
@@ -286,7 +286,7 @@ int Probe(Display* d, int argc, char** argv) {
         return ClientWindow(d, std::strtol(argv[2], nullptr, 10), std::atoi(argv[3]));
     }
     if (cmd == "wait-fill" && argc == 5) {
-        const auto colour = static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 16));
+        const auto colour = PixelOfRrggbb(std::strtoul(argv[3], nullptr, 16));
         PixelBuffer fill;
         const auto fillFor = [&](const PixelBuffer& actual) -> const PixelBuffer& {
             if (fill.width != actual.width || fill.height != actual.height) {
@@ -319,7 +319,7 @@ int Probe(Display* d, int argc, char** argv) {
             std::fprintf(stderr, "xprobe: cannot read %s or the window\n", argv[3]);
             return 2;
         }
-        const auto colour = static_cast<std::uint32_t>(std::strtoul(argv[4], nullptr, 16));
+        const auto colour = PixelOfRrggbb(std::strtoul(argv[4], nullptr, 16));
         auto expected = InCorner(*picture, actual->width, actual->height, colour);
         if (!expected) {
             std::fprintf(stderr, "xprobe: %s has more than the colour at its edges\n", argv[3]);

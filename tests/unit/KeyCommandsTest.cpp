@@ -109,14 +109,15 @@ TEST_F(Keys, PictureOfEnterAtStart) {
     ASSERT_EQ(b.width, Form1->Width);
     ASSERT_EQ(b.height, Form1->Height);
     const std::uint32_t face = ColorToPixel(Form1->Color);
+    const std::uint32_t ink = ColorToPixel(clBlack);
     EXPECT_EQ(b.At(0, 0), face);
     EXPECT_EQ(b.At(b.width - 1, b.height - 1), face);
-    EXPECT_EQ(b.At(200, 200), 0u) << "origin";
-    EXPECT_EQ(b.At(399, 200), 0u) << "last pixel of the x stroke";
+    EXPECT_EQ(b.At(200, 200), ink) << "origin";
+    EXPECT_EQ(b.At(399, 200), ink) << "last pixel of the x stroke";
     EXPECT_EQ(b.At(400, 200), face) << "end pixel not drawn";
-    EXPECT_EQ(b.At(200, 1), 0u);
-    EXPECT_EQ(b.At(101, 299), 0u);
-    EXPECT_EQ(b.At(230, 170), 0u) << "vertex 3";
+    EXPECT_EQ(b.At(200, 1), ink);
+    EXPECT_EQ(b.At(101, 299), ink);
+    EXPECT_EQ(b.At(230, 170), ink) << "vertex 3";
     Press('A');
     EXPECT_EQ(b.At(230, 170), face) << "a key without a command leaves the axes alone";
 }

@@ -53,7 +53,7 @@ TEST_F(MessageLoop, KeysDrawAndSystemRepaintsLeaveTheAreaEmpty) {
     // The origin stays 200 pixels from the top-left corner whatever the size.
     QueueOffscreenEvent(Event(WindowEvent::Kind::KeyDown, 'A'));
     Application->Run();
-    EXPECT_EQ(Form1->Canvas->Pixels().At(200, 100), 0u) << "y stroke";
+    EXPECT_EQ(Form1->Canvas->Pixels().At(200, 100), ColorToPixel(clBlack)) << "y stroke";
     EXPECT_EQ(Form1->Canvas->Pixels().At(299, 100), Face());
 }
 

@@ -12,6 +12,7 @@
 #include <regex>
 #include <vector>
 
+#include "platform/Graphics.h"
 #include "replay/Animation.h"
 #include "replay/Framing.h"
 #include "replay/Png.h"
@@ -27,8 +28,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t kBg = 0xF0F0F0;
-constexpr std::uint32_t kInk = 0x000000;
+constexpr std::uint32_t kBg = RgbToPixel(RGB(0xF0, 0xF0, 0xF0));
+constexpr std::uint32_t kInk = RgbToPixel(clBlack);
+constexpr std::uint32_t kRed = RgbToPixel(RGB(0xFF, 0, 0));
+constexpr std::uint32_t kWhite = RgbToPixel(clWhite);
+
+// An opaque pixel as the readers below give it: 0xAARRGGBB.
+constexpr std::uint32_t Argb(std::uint32_t pixel) {
+    const TColor c = PixelToRgb(pixel);
+    return 0xFF000000u | (std::uint32_t{RedOf(c)} << 16) | (std::uint32_t{GreenOf(c)} << 8) |
+           BlueOf(c);
+}
 
 // A canvas of rows written as text: '.' background, '#' ink, 'r' red.
 PixelBuffer Picture(const std::vector<std::string>& rows) {
@@ -37,7 +47,7 @@ PixelBuffer Picture(const std::vector<std::string>& rows) {
     for (int y = 0; y < p.height; ++y) {
         for (int x = 0; x < p.width; ++x) {
             const char c = rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
-            p.At(x, y) = c == '.' ? kBg : c == '#' ? kInk : 0xFF0000;
+            p.At(x, y) = c == '.' ? kBg : c == '#' ? kInk : kRed;
         }
     }
     return p;
@@ -103,7 +113,8 @@ TEST(Framing, BackgroundChoices) {
     } cases[] = {
         {std::nullopt, kBg},
         {BackgroundChoice{Kind::Window}, kBg},
-        {BackgroundChoice{Kind::Colour, 0x336699}, 0x336699},
+        {BackgroundChoice{Kind::Colour, RgbToPixel(RGB(0x33, 0x66, 0x99))},
+         RgbToPixel(RGB(0x33, 0x66, 0x99))},
         {BackgroundChoice{Kind::None}, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -121,8 +132,8 @@ TEST(Framing, FrameScalesAndReplacesTheBackground) {
     f.region = {-1, 0, 2, 2};
     f.scale = 2;
     f.canvasBackground = kBg;
-    f.background = 0xFFFFFF;
-    const std::uint32_t W = 0xFFFFFF, K = kInk, R = 0xFF0000;
+    f.background = kWhite;
+    const std::uint32_t W = kWhite, K = kInk, R = kRed;
     const PixelBuffer framed = Frame(canvas, f.region, f);
     EXPECT_EQ(framed.width, 6);
     EXPECT_EQ(framed.height, 4);
@@ -161,7 +172,7 @@ TEST(TransparentPng, PaletteWithTrnsOrRgba) {
         picture.Resize(641, 3);  // odd rows, so the picture is more than its first row
         for (std::size_t i = 0; i < picture.Pixels().size(); ++i) {
             picture.Pixels()[i] =
-                i % 2 == 0 ? kBg : static_cast<std::uint32_t>(i / 2 % (colours - 1));
+                i % 2 == 0 ? kBg : RgbToPixel(static_cast<TColor>(i / 2 % (colours - 1)));
         }
         const std::string png = EncodePng(picture, kBg);
         ASSERT_GT(png.size(), 26u);
@@ -176,7 +187,7 @@ TEST(TransparentPng, PaletteWithTrnsOrRgba) {
         ASSERT_TRUE(back.has_value());
         for (std::size_t i = 0; i < picture.Pixels().size(); ++i) {
             const std::uint32_t p = picture.Pixels()[i];
-            const std::uint32_t expected = p == kBg ? 0x00000000u : (0xFF000000u | p);
+            const std::uint32_t expected = p == kBg ? 0x00000000u : Argb(p);
             ASSERT_EQ(back->Pixels()[i] & (p == kBg ? 0xFF000000u : 0xFFFFFFFFu), expected) << i;
         }
     }
@@ -252,7 +263,7 @@ std::unique_ptr<Decoded> Decode(std::string bytes) {
 std::vector<std::uint32_t> AsShown(const PixelBuffer& p, std::optional<std::uint32_t> bg) {
     std::vector<std::uint32_t> out;
     for (const std::uint32_t c : p.Pixels()) {
-        out.push_back(c == kBg ? (bg ? 0xFF000000u | *bg : 0u) : 0xFF000000u | c);
+        out.push_back(c == kBg ? (bg ? Argb(*bg) : 0u) : Argb(c));
     }
     return out;
 }
@@ -316,7 +327,7 @@ TEST(Animation, CropHoldsEveryFrameAndAChangeOutsideItIsStillAFrame) {
     animation.Add(Picture({"......", "..#...", "......"}), {2, 1, 3, 2});
     animation.Add(Picture({"......", "...#..", "......"}), {2, 1, 4, 2});
     animation.Add(Picture({"......", "...#..", "......"}), {0, 0, 1, 1});  // set to the same
-    const FramingOptions crop{1, BackgroundChoice{BackgroundChoice::Kind::Colour, 0xFFFFFF}, 2};
+    const FramingOptions crop{1, BackgroundChoice{BackgroundChoice::Kind::Colour, kWhite}, 2};
     const std::unique_ptr<Decoded> d = Decode(animation.EncodeGif(crop, 50));
     ASSERT_NE(d, nullptr);
     GifFileType* gif = d->gif.get();
@@ -347,7 +358,7 @@ TEST(Animation, MoreColoursThanAGifHoldsAreRefused) {
     std::ranges::fill(many.Pixels(), kBg);
     Animation animation(many, kBg);
     for (int x = 0; x < 257; ++x) {
-        many.At(x, 0) = static_cast<std::uint32_t>(x);
+        many.At(x, 0) = RgbToPixel(static_cast<TColor>(x));
     }
     animation.Add(many, many.Bounds());
     EXPECT_THROW(animation.EncodeGif({}, 10), TooManyColours);
@@ -400,8 +411,8 @@ TEST_F(TempDir, PngsAreTheClientAreaFramed) {
     const Case cases[] = {
         {"--crop", 8, 1, bg},
         {"--crop=0 --scale 3 --background none", 0, 3, std::nullopt},
-        {"--scale 2 --background white", -1, 2, 0xFFFFFF},
-        {"--crop=30 --background '#1A2b3C'", 30, 1, 0x1A2B3C},
+        {"--scale 2 --background white", -1, 2, kWhite},
+        {"--crop=30 --background '#1A2b3C'", 30, 1, RgbToPixel(RGB(0x1A, 0x2B, 0x3C))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);
@@ -422,8 +433,8 @@ TEST_F(TempDir, PngsAreTheClientAreaFramed) {
                 const int cx = x0 + x / c.scale, cy = y0 + y / c.scale;
                 const bool inside = cx >= 0 && cy >= 0 && cx < client.width && cy < client.height;
                 const std::uint32_t p = inside ? client.At(cx, cy) : bg;
-                const std::uint32_t expected = p != bg        ? 0xFF000000u | p
-                                               : c.background ? 0xFF000000u | *c.background
+                const std::uint32_t expected = p != bg        ? Argb(p)
+                                               : c.background ? Argb(*c.background)
                                                               : 0u;
                 const std::uint32_t got = png->At(x, y);
                 wrong += (expected == 0 ? got >> 24 != 0 : got != expected) ? 1 : 0;
@@ -543,7 +554,7 @@ TEST_F(TempDir, OptionForms) {
     EXPECT_EQ(Replay("--png " + ShellQuoted(Path("a.png")) + " --crop=0 f2 f1").status, 0);
     const std::string cropped = size(ReadWholeFile(Path("a.png")));
     EXPECT_EQ(cropped, "299x371");
-    const std::uint32_t face = 0xFF000000u | ColorToPixel(Form1->Color);
+    const std::uint32_t face = Argb(ColorToPixel(Form1->Color));
     const std::pair<std::string, std::uint32_t> cases[] = {
         {"--crop=00", face},
         {"--background WHITE --crop=0", 0xFFFFFFFF},

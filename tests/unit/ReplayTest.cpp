@@ -222,7 +222,7 @@ TEST_F(TempDir, PngIsTheSmallestExactFormForItsColours) {
         for (std::size_t i = 0; i < pixels.size(); ++i) {
             const auto k =
                 static_cast<std::uint32_t>((i * 7) % static_cast<std::size_t>(c.colours));
-            pixels[i] = (k * 0x010305u + 0x203040u) & 0xFFFFFFu;
+            pixels[i] = RgbToPixel((k * 0x010305u + 0x203040u) & 0xFFFFFFu);
         }
         const std::string file = EncodePng(picture);
         ASSERT_GT(file.size(), 26u);
@@ -257,7 +257,8 @@ TEST_F(TempDir, PngOfACanvasDrawingInLentMemoryHoldsWhatItDrew) {
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
             const bool stroke = y == 2 && x >= 1 && x <= 5;
-            EXPECT_EQ(back->At(x, y), stroke ? 0x000000u : 0x0A141Eu) << x << "," << y;
+            EXPECT_EQ(back->At(x, y), RgbToPixel(stroke ? clBlack : RGB(10, 20, 30)))
+                << x << "," << y;
         }
     }
 }
@@ -271,7 +272,8 @@ TEST_F(TempDir, SvgHoldsTheStrokesSinceTheLastClear) {
                              std::to_string(Form1->Height) + "\"";
     char fill[8];
     const TColor c = ColorToRGB(Form1->Color);
-    std::snprintf(fill, sizeof fill, "#%02x%02x%02x", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    std::snprintf(fill, sizeof fill, "#%02x%02x%02x", unsigned{RedOf(c)}, unsigned{GreenOf(c)},
+                  unsigned{BlueOf(c)});
     EXPECT_NE(svg.find(R"(<svg xmlns="http://www.w3.org/2000/svg" )" + size), std::string::npos)
         << svg;
     EXPECT_NE(svg.find(R"(<rect x="0" y="0" )" + size + R"( fill=")" + fill + R"("/>)"),

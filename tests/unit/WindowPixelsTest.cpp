@@ -36,7 +36,8 @@ TEST(WindowPixels, TheCanvasDrawsInTheLentMemoryAndNowhereElse) {
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
             const bool stroke = y == 1 && x >= 1 && x <= 3;
-            EXPECT_EQ(window.At(x, y), stroke ? 0x000000u : 0x010203u) << x << "," << y;
+            EXPECT_EQ(window.At(x, y), RgbToPixel(stroke ? clBlack : RGB(1, 2, 3)))
+                << x << "," << y;
         }
     }
 }
@@ -51,9 +52,9 @@ TEST(WindowPixels, ACopyOfTheCanvasPixelsIsItsOwn) {
     EXPECT_NE(copy.Pixels().data(), window.Client());
     ASSERT_EQ(copy.Pixels().size(), static_cast<std::size_t>(kW) * kH);
     for (const std::uint32_t p : copy.Pixels()) {
-        EXPECT_EQ(p, 0x010203u);
+        EXPECT_EQ(p, RgbToPixel(RGB(1, 2, 3)));
     }
-    EXPECT_EQ(window.At(0, 0), 0x040506u);
+    EXPECT_EQ(window.At(0, 0), RgbToPixel(RGB(4, 5, 6)));
 }
 
 TEST(WindowPixels, AResizeToMemoryOfItsOwnLeavesTheWindowAlone) {
@@ -64,10 +65,10 @@ TEST(WindowPixels, AResizeToMemoryOfItsOwnLeavesTheWindowAlone) {
     canvas.Resize(kW + 1, kH);
     canvas.Fill(RGB(4, 5, 6));
     EXPECT_EQ(canvas.Pixels().width, kW + 1);
-    EXPECT_EQ(canvas.Pixels().At(kW, kH - 1), 0x040506u);
+    EXPECT_EQ(canvas.Pixels().At(kW, kH - 1), RgbToPixel(RGB(4, 5, 6)));
     for (int y = 0; y < kH; ++y) {
         for (int x = 0; x < kW; ++x) {
-            EXPECT_EQ(window.At(x, y), 0x010203u);
+            EXPECT_EQ(window.At(x, y), RgbToPixel(RGB(1, 2, 3)));
         }
     }
 }

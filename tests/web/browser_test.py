@@ -25,12 +25,12 @@ from pictures import Picture, difference  # noqa: E402
 class Page:
     """A run's browser, tetra-replay's pictures and the form's facts."""
 
-    def __init__(self, run):
+    def __init__(self, run, arguments=()):
         self.run = run
         self.tools = run.tools
         self.replay = pictures.Replay(run.tools.replay, run.work, run.tools.png_pixels)
         self.form = form.facts(run.tools.form_facts)
-        self.browser = Browser()
+        self.browser = Browser(arguments=arguments)
         run.at_end(self.browser.close)
 
     def picture(self, keys):
@@ -47,9 +47,11 @@ class Page:
 
 
 @contextlib.contextmanager
-def served(directory):
-    """A static web server on 127.0.0.1 at a free port, for as long as the block runs."""
-    handler = functools.partial(Quiet, directory=directory)
+def served(directory, headers=None):
+    """A static web server on 127.0.0.1 at a free port, for as long as the block runs, that
+    sends the headers given with every file."""
+    handler = functools.partial(type("Handler", (Quiet,), {"headers_sent": headers or {}}),
+                                directory=directory)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
@@ -62,6 +64,13 @@ def served(directory):
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):
+    headers_sent = {}
+
+    def end_headers(self):
+        for name, value in self.headers_sent.items():
+            self.send_header(name, value)
+        super().end_headers()
+
     def log_message(self, *_):
         pass
 
@@ -74,8 +83,17 @@ CANVAS = "document.getElementById('canvas')"
 STARTED = "document.getElementById('status').textContent === '' && !!document.title"
 
 
-def open_page(browser, url, history=False):
-    tab = Tab(browser, url, history)
+def open_page(browser, url, history=False, language=None):
+    """A tab with the page started in it; in the language given (the browser's
+    Accept-Language), else the browser's own (English here)."""
+    if language is None:
+        tab = Tab(browser, url, history)
+    else:
+        tab = Tab(browser, "about:blank#", history=True)
+        tab.send("Emulation.setUserAgentOverride", {"userAgent": tab.eval("navigator.userAgent"),
+                                                    "acceptLanguage": language})
+        tab.send("Page.navigate", {"url": url})
+        tab.wait_for(f"location.href === {url!r} && document.readyState === 'complete'")
     tab.wait_for(STARTED)
     return tab
 
@@ -140,11 +158,11 @@ BUTTONS = [("Enter", "Enter", "enter"), ("F1", "F1", "f1"), ("F2", "F2", "f2")]
 def case_buttons(run):
     page = Page(run)
     text = page.form.caption
-    tab = open_page(page.browser, file_url(run.tools.page))
+    tab = open_page(page.browser, file_url(run.tools.page), language="ru-RU,ru")
     for label in [b[0] for b in BUTTONS] + ["Esc"]:
         title = tab.eval(f"[...document.querySelectorAll('button')].find(b => b.textContent"
                          f" === '{label}')?.title ?? null")
-        run.check(f"the {label} button says what it does in the caption's words",
+        run.check(f"in Russian the {label} button says what it does in the caption's words",
                   bool(title) and f"{label} - {title}" in text, detail=repr(title))
     for label, code, key in BUTTONS:
         tab = open_page(page.browser, file_url(run.tools.page))
@@ -188,32 +206,20 @@ def case_title_and_look(run):
     rendering = tab.eval(f"getComputedStyle({CANVAS}).imageRendering")
     run.check("the canvas is scaled without smoothing", rendering == "pixelated",
               detail=rendering)
-    for ratio, pixels in ((1, 1), (2, 2), (3, 3), (1.5, 1)):
-        # A zoom changes the viewport's size in CSS pixels too.
-        tab.send("Emulation.setDeviceMetricsOverride", {"width": int(1200 / ratio), "height": 800,
-                                                        "deviceScaleFactor": ratio,
-                                                        "mobile": False})
-        css = f"{CANVAS}.getBoundingClientRect().width"
-        # Layout keeps sizes in 1/64 CSS pixel.
-        try:
-            tab.wait_for(f"devicePixelRatio === {ratio} &&"
-                         f" Math.abs({css} * {ratio} - {width * pixels}) < {ratio} / 64", timeout=10)
-        except PageError:
-            pass
-        run.check(f"at {ratio} device pixels per CSS pixel a canvas pixel is {pixels} of them",
-                  abs(tab.eval(css) * ratio - width * pixels) < ratio / 64,
-                  detail=f"{tab.eval(css)} CSS pixels wide")
-    tab.send("Emulation.clearDeviceMetricsOverride")
+    # The picture's size at each scale is web.fits_the_screen's and web.exact_at_every_zoom's.
     loaded = tab.eval("performance.getEntriesByType('resource').map(e => e.name)")
     run.check("the page loads nothing beside itself", loaded == [], detail=str(loaded))
 
 
-# Notes the rectangle of every putImageData, before the page's own script runs.
+# Notes the rectangle of every putImageData (its dirty rectangle, arguments 4-7, where they are
+# given), before the page's own script runs.
 PUT_PROBE = """
 window.__puts = [];
 const put = CanvasRenderingContext2D.prototype.putImageData;
-CanvasRenderingContext2D.prototype.putImageData = function (image, x, y) {
-    __puts.push([x, y, x + image.width, y + image.height]);
+CanvasRenderingContext2D.prototype.putImageData = function (image, x, y, dx, dy, dw, dh) {
+    const [left, top, w, h] = arguments.length >= 7 ? [dx, dy, dw, dh]
+                                                    : [0, 0, image.width, image.height];
+    __puts.push([x + left, y + top, x + left + w, y + top + h]);
     return put.apply(this, arguments);
 };
 """
@@ -247,8 +253,9 @@ def case_present_changed_rectangle(run):
         tab.settled()
         puts = tab.eval("__puts")
         rect = puts[-1]
+        run.check(f"{' '.join(keys)}: one put for each key", len(puts) == len(keys) + 1,
+                  detail=str(puts))
         if before is None:
-            run.check("a key puts one rectangle", len(puts) == 2, detail=str(puts))
             continue
         need = changed_box(before, page.picture(keys))
         covers = need is not None and rect[0] <= need[0] and rect[1] <= need[1] and \
@@ -314,8 +321,9 @@ def case_esc_ends_program(run):
             tab.click("button[data-code='Escape']")
         tab.settled()
         note = tab.wait_for(f"/ended/.test({ENDED}) && {ENDED}")
-        run.check(f"Esc by {how}: the page says the program has ended and how to start it",
-                  "reload" in note.lower(), detail=note)
+        run.check(f"Esc by {how}: the page says the program has ended, offers Start again and"
+                  " no reload", "reload" not in note.lower() and
+                  tab.eval("!document.getElementById('again').hidden"), detail=note)
         run.check(f"Esc by {how}: a tab with history stays open", not tab.gone(timeout=1))
         expected = page.picture(["f1", "esc"])
         run.check(f"Esc by {how}: the canvas shows what Esc drew",
@@ -326,8 +334,9 @@ def case_esc_ends_program(run):
         tab.settled()
         run.check(f"Esc by {how}: later keys and buttons are ignored",
                   not (d := difference(expected, page.canvas(tab))), detail=d)
-        disabled = tab.eval("[...document.querySelectorAll('button')].every(b => b.disabled)")
-        run.check(f"Esc by {how}: the buttons are disabled", disabled)
+        disabled = tab.eval("[...document.querySelectorAll('#keys button')]"
+                            ".every(b => b.disabled)")
+        run.check(f"Esc by {how}: the key buttons are disabled", disabled)
 
 
 def case_handler_fault(run):
@@ -353,14 +362,15 @@ def case_program_fault(run):
     tab = open_page(page.browser, file_url(run.tools.out_of_memory), history=True)
     tab.key("f1")
     note = tab.wait_for(f"/stopped/.test({ENDED}) && {ENDED}")
-    run.check("a fault of the program itself is shown in the status line",
-              "reload" in note.lower(), detail=note)
+    run.check("a fault of the program itself is shown in the status line, with Start again and"
+              " no reload", "reload" not in note.lower() and
+              tab.eval("!document.getElementById('again').hidden"), detail=note)
     before = page.canvas(tab)
     tab.key("f2")
     tab.settled()
     run.check("the program has ended: later keys are ignored", page.canvas(tab) == before)
-    disabled = tab.eval("[...document.querySelectorAll('button')].every(b => b.disabled)")
-    run.check("the buttons are disabled", disabled)
+    disabled = tab.eval("[...document.querySelectorAll('#keys button')].every(b => b.disabled)")
+    run.check("the key buttons are disabled", disabled)
 
 
 CASES = {name[len("case_"):]: f for name, f in globals().items() if name.startswith("case_")}

@@ -54,8 +54,9 @@ std::string GifImageDataWithWic(int width, int height, const std::vector<std::ui
                     "GIF");
     gif.SetPixelFormat(GUID_WICPixelFormat8bppIndexed, "8-bit indexed pixels");
     std::vector<WICColor> table;
-    for (const std::uint32_t c : colours) {
-        table.push_back(0xFF000000u | c);
+    for (const COLORREF c : colours) {  // WICColor is 0xAARRGGBB
+        table.push_back(0xFF000000u | (WICColor{GetRValue(c)} << 16) |
+                        (WICColor{GetGValue(c)} << 8) | GetBValue(c));
     }
     Com<IWICPalette> palette;
     CheckWic(gif.factory->CreatePalette(palette.Out()), "GIF", "palette");

@@ -8,18 +8,18 @@
 
 namespace {
 
-std::string Encode(std::span<const std::uint32_t> pixels, UINT width, UINT height,
+std::string Encode(std::span<const std::uint32_t> colours, UINT width, UINT height,
                    std::optional<std::uint32_t> transparent) {
     const UINT channels = transparent ? 4 : 3;
     const UINT stride = width * channels;
     std::vector<BYTE> bgr(static_cast<std::size_t>(stride) * height);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        const std::uint32_t p = pixels[i];  // 0x00RRGGBB
-        bgr[i * channels + 0] = static_cast<BYTE>(p);
-        bgr[i * channels + 1] = static_cast<BYTE>(p >> 8);
-        bgr[i * channels + 2] = static_cast<BYTE>(p >> 16);
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const COLORREF c = colours[i];
+        bgr[i * channels + 0] = GetBValue(c);
+        bgr[i * channels + 1] = GetGValue(c);
+        bgr[i * channels + 2] = GetRValue(c);
         if (transparent) {
-            bgr[i * channels + 3] = (p & 0xFFFFFFu) == (*transparent & 0xFFFFFFu) ? 0 : 255;
+            bgr[i * channels + 3] = (c & 0xFFFFFFu) == (*transparent & 0xFFFFFFu) ? 0 : 255;
         }
     }
 
@@ -36,8 +36,8 @@ std::string Encode(std::span<const std::uint32_t> pixels, UINT width, UINT heigh
 
 }  // namespace
 
-std::string EncodePngWithWic(std::span<const std::uint32_t> pixels, int width, int height,
+std::string EncodePngWithWic(std::span<const std::uint32_t> colours, int width, int height,
                              std::optional<std::uint32_t> transparent) {
     const ComScope com;
-    return Encode(pixels, static_cast<UINT>(width), static_cast<UINT>(height), transparent);
+    return Encode(colours, static_cast<UINT>(width), static_cast<UINT>(height), transparent);
 }
